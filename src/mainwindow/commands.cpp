@@ -1,0 +1,69 @@
+#include "mainwindow.h"
+
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSysInfo>
+
+void MainWindow::on_actionAbout_triggered()
+{
+    const QString text =
+        tr("Varnel viewer of long bit streams stored as text<br>"
+           "<b>Developers:</b> <a href=\"mailto:team@varnel.example.org\">The Varnel team</a><br>"
+           "<b>Website:</b> <a href=\"https://varnel.example.org\">varnel.example.org</a><br>"
+           "Version of %1, %2")
+            .arg(QStringLiteral(__DATE__))
+            .arg(QSysInfo::buildCpuArchitecture());
+    QMessageBox::about(this, tr("Varnel"), text);
+}
+
+void MainWindow::slotShortcutF11()
+{
+    if (isFullScreen())
+        showNormal();
+    else
+        showFullScreen();
+}
+
+void MainWindow::slotShortcutF2()
+{
+    bool accepted = false;
+    const int value = QInputDialog::getInt(this, tr("Input period"), tr("Period:"), int(spinBoxStrLength->value()), 2,
+                                           999999, 1, &accepted);
+    if (accepted)
+        spinBoxStrLength->setValue(value);
+}
+
+void MainWindow::slotShortcutPlus()
+{
+    spinBoxStrLength->setValue(spinBoxStrLength->value() + 1.0);
+}
+
+void MainWindow::slotShortcutMinus()
+{
+    if (period > 2.0)
+        spinBoxStrLength->setValue(spinBoxStrLength->value() - 1.0);
+}
+
+void MainWindow::on_spinBoxStrLength_valueChanged(double d)
+{
+    period = d;
+    photoWidget->setStrLength(d);
+    labelStatusColumn->setText(tr("Column: %1").arg(period));
+    showRowCount();
+}
+
+void MainWindow::on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value)
+{
+    labelStatusX->setText(tr("X: %1").arg(x));
+    labelStatusY->setText(tr("Y: %1").arg(y));
+    labelStatusPos->setText(tr("Pos: %1").arg(pos));
+    labelStatusValue->setText(tr("Value: %1").arg(value));
+}
+
+void MainWindow::on_photoWidget_sigSelChanged(int pos, int length)
+{
+    selStart = pos;
+    selLength = length;
+    actionCopy->setEnabled(true);
+    labelStatusSel->setText(tr("Sel: %1").arg(length));
+}

@@ -1,0 +1,24 @@
+#include "mainwindow.h"
+#include "copyrange.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+#include <new>
+
+void MainWindow::on_actionCopy_triggered()
+{
+    // The load reads through the same stream; a copy now would move it.
+    if (loading)
+        return;
+    const CopyRange range = copyRange(startSample, selStart, selLength, bitsPerSample);
+    QString text;
+    if (stream.seek(range.bytePosition)) {
+        try {
+            text = stream.read(range.characterCount);
+        } catch (const std::bad_alloc &) {
+            text.clear();
+        }
+    }
+    QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
+}

@@ -1,0 +1,159 @@
+#include "mainwindow.h"
+#include "sampleconversion.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <new>
+
+namespace {
+
+// Loads stop at about 2^31 samples. QVector's header shares its int-sized
+// allocation, so a byte vector holds a little less than 2^31 - 1 elements.
+constexpr qint64 largestVector = std::numeric_limits<int>::max() - qint64(sizeof(QArrayData));
+constexpr int samplesPerChunk = 1000;
+
+} // namespace
+
+void MainWindow::openFile(const QString &path)
+{
+    if (loading)
+        return;
+    const QFileInfo info(path);
+    recentPath = info.filePath();
+    filePath = path;
+    fileSize = quint64(std::max<qint64>(info.size(), 0));
+    sampleCount = fileSize;
+    setWindowTitle(tr("%1 - Varnel").arg(info.fileName()));
+    blockFrame->setEnabled(true);
+
+    if (file.isOpen())
+        file.close();
+    file.setFileName(info.absoluteFilePath());
+    // Only regular files: opening a named pipe blocks until a writer comes,
+    // and a device has no size to cut into samples.
+    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        QMessageBox::critical(this, tr("Error"), tr("Bin file %1 not open").arg(filePath), QMessageBox::Ok,
+                              QMessageBox::NoButton);
+        return;
+    }
+    stream.setDevice(&file);
+    loadFile();
+}
+
+void MainWindow::on_cntBitLineEdit_returnPressed()
+{
+    if (loading)
+        return;
+    const int value = cntBitLineEdit->text().toInt();
+    if (value <= 0) {
+        bitsPerSample = 1;
+        cntBitLineEdit->setText(QStringLiteral("1"));
+    } else if (value > 8) {
+        cntBitLineEdit->setText(QStringLiteral("8"));
+        bitsPerSample = 8;
+    } else {
+        bitsPerSample = value;
+    }
+    loadFile();
+}
+
+void MainWindow::on_numBlockLineEdit_returnPressed()
+{
+    if (loading)
+        return;
+    startSample = numBlockLineEdit->text().toInt();
+    if (quint64(startSample) > sampleCount) {
+        numBlockLineEdit->setText(QString::number(sampleCount));
+        startSample = qint64(sampleCount);
+    }
+    loadFile();
+}
+
+void MainWindow::loadFile()
+{
+    // A closed file (its last open failed) would only give samples of 0.
+    if (loading || !file.isOpen())
+        return;
+    const int bits = bitsPerSample;
+    sampleCount = fileSize / quint64(bits);
+    qint64 count = qint64(sampleCount) - startSample;
+    if (count < 0) {
+        // A larger "Bit:" or a smaller file left the start past the end.
+        startSample = qint64(sampleCount);
+        numBlockLineEdit->setText(QString::number(startSample));
+        return;
+    }
+    if (count == 0)
+        return;
+
+    const QString name = QFileInfo(filePath).fileName();
+    if (count > largestVector) {
+        count = largestVector;
+        setWindowTitle(tr("%1 (only %2Gb) - Varnel").arg(name).arg(2 * bits));
+    } else {
+        setWindowTitle(tr("%1 - Varnel").arg(name));
+    }
+
+    const int n = int(count);
+    QProgressDialog progress(QStringLiteral("Load file..."), QStringLiteral("Abort Load"), 0, n, this);
+    progress.setWindowModality(Qt::WindowModal);
+
+    try {
+        samples.clear();
+        samples.reserve(n);
+        samples.resize(n);
+    } catch (const std::bad_alloc &) {
+        samples.clear();
+        samples.squeeze();
+        photoWidget->setData(&samples);
+        labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
+        showRowCount();
+        QMessageBox::critical(this, tr("Error"), tr("File %1 is too large for the memory").arg(filePath));
+        return;
+    }
+
+    loading = true;
+    abortLoad = false;
+    quint8 *out = samples.data();
+    stream.seek(qint64(bits) * startSample);
+    QElapsedTimer sinceEvents;
+    sinceEvents.start();
+    qint64 loaded = 0;
+    while (loaded < n) {
+        const QString chunk = stream.read(bits * samplesPerChunk);
+        const int groups = int(std::min<qint64>(chunk.size() / bits, n - loaded));
+        convertGroups(chunk, bits, out + loaded, groups);
+        loaded += samplesPerChunk;
+
+        // Handing control to the event loop costs more than converting a
+        // chunk, so it happens only every loadEventInterval milliseconds.
+        if (loadEventInterval > 0 && sinceEvents.elapsed() < loadEventInterval && loaded < n)
+            continue;
+        progress.setValue(int(std::min<qint64>(loaded, n)));
+        QCoreApplication::processEvents();
+        sinceEvents.restart();
+        if (progress.wasCanceled() || abortLoad) {
+            samples.resize(int(std::min<qint64>(loaded, n)));
+            break;
+        }
+    }
+    loading = false;
+
+    photoWidget->setColorCnt(1 << bits);
+    photoWidget->setData(&samples);
+    progress.setValue(n);
+    labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
+    showRowCount();
+}
+
+void MainWindow::showRowCount()
+{
+    labelStatusRow->setText(tr("Row: %1").arg(int(std::ceil(double(samples.size()) / period))));
+}

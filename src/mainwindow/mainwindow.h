@@ -1,0 +1,78 @@
+#ifndef VARNEL_MAINWINDOW_H
+#define VARNEL_MAINWINDOW_H
+
+#include "samplevector.h"
+#include "ui_mainwindow.h"
+
+#include <QFile>
+#include <QMainWindow>
+#include <QString>
+#include <QTextStream>
+
+class QCloseEvent;
+class QDragEnterEvent;
+class QDropEvent;
+
+class MainWindow : public QMainWindow, public Ui::MainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit MainWindow(QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void openFile(const QString &path);
+
+    // How often a load hands control to the event loop: after at least this
+    // many milliseconds (0: after every chunk of 1000 samples).
+    void setLoadEventInterval(int milliseconds) { loadEventInterval = milliseconds; }
+    bool isLoading() const { return loading; }
+    const SampleVector &sampleData() const { return samples; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void on_actionAbout_triggered();
+    void on_actionOpen_triggered();
+    void on_actionCopy_triggered();
+    void on_numBlockLineEdit_returnPressed();
+    void on_cntBitLineEdit_returnPressed();
+    void slotShortcutF2();
+    void slotShortcutF11();
+    void slotShortcutPlus();
+    void slotShortcutMinus();
+    void on_spinBoxStrLength_valueChanged(double d);
+    void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
+    void on_photoWidget_sigSelChanged(int pos, int length);
+
+protected slots:
+    void dropEvent(QDropEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+
+private:
+    void loadSettings();
+    void saveSettings();
+    void applyCommandLine();
+    void loadFile();
+    void showRowCount();
+
+    QString recentPath;
+    QString filePath;
+    QFile file;
+    QTextStream stream;
+    quint64 fileSize = 0;
+    quint64 sampleCount = 0;
+    qint64 startSample = 0;
+    SampleVector samples;
+    int bitsPerSample = 1;
+    double period = 2.0;
+    int selStart = 0;
+    int selLength = 0;
+
+    int loadEventInterval = 15;
+    bool loading = false;
+    bool abortLoad = false;
+};
+
+#endif // VARNEL_MAINWINDOW_H

@@ -1,0 +1,206 @@
+#include "dphoto.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+
+DPhoto::DPhoto(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+DPhoto::~DPhoto() = default;
+
+void DPhoto::setData(const SampleVector *data)
+{
+    samples = data;
+    // A shorter vector than before may leave the cursor outside the data.
+    const int last = std::max(sampleCount() - 1, 0);
+    curPos = std::min(curPos, last);
+    selAnchor = std::min(selAnchor, last);
+    renderAll();
+}
+
+void DPhoto::setStrLength(double length)
+{
+    strLen = length;
+    renderAll();
+}
+
+void DPhoto::setPointSize(int size)
+{
+    pointSize = size;
+    renderAll();
+}
+
+void DPhoto::setColorCnt(int cnt)
+{
+    colorCnt = cnt;
+    const double step = 360.0 / cnt;
+    const auto hueOf = [step](int i) { return int(i * step); };
+
+    colorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
+    for (int i = 0; i < cnt; ++i)
+        colorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 250, 250, 255).rgb();
+
+    selColorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
+    for (int i = 0; i < cnt; ++i)
+        selColorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 100, 170, 255).rgb();
+
+    colorLookup = ColorLookup::from(colorTable.get(), selColorTable.get(), cnt);
+}
+
+void DPhoto::renderAll()
+{
+    renderView();
+    renderHBar();
+    renderVBar();
+    update();
+}
+
+ViewGeometry DPhoto::viewGeometry() const
+{
+    ViewGeometry g;
+    g.period = strLen;
+    g.pointSize = pointSize;
+    g.sampleCount = sampleCount();
+    g.viewWidth = viewRect.width();
+    g.viewHeight = viewRect.height();
+    return g;
+}
+
+int DPhoto::sampleCount() const
+{
+    return samples ? samples->size() : 0;
+}
+
+int DPhoto::sampleValue(int index) const
+{
+    return samples->at(index);
+}
+
+int DPhoto::selectionFirst() const
+{
+    return std::min(curPos, selAnchor);
+}
+
+int DPhoto::selectionLength() const
+{
+    return std::abs(curPos - selAnchor) + 1;
+}
+
+void DPhoto::resizeEvent(QResizeEvent *event)
+{
+    const int w = event->size().width();
+    const int h = event->size().height();
+    hBarRect = QRect(0, h - barWidth, w - barWidth, barWidth);
+    vBarRect = QRect(w - barWidth, 0, barWidth, h - barWidth);
+    viewRect = QRect(0, 0, w - barWidth, h - barWidth);
+
+    backImage = QImage(w - barWidth, h - barWidth, QImage::Format_ARGB32);
+    hBarImage = QImage(hBarRect.size(), QImage::Format_ARGB32);
+    vBarImage = QImage(vBarRect.size(), QImage::Format_ARGB32);
+    viewImage = QImage(viewRect.size(), QImage::Format_ARGB32);
+
+    if (!backImage.isNull()) {
+        backImage.fill(backColor.rgb());
+        viewPixmap = QPixmap::fromImage(backImage);
+    }
+    renderHBar();
+    renderVBar();
+    renderView();
+    QWidget::resizeEvent(event);
+}
+
+void DPhoto::renderView()
+{
+    const int n = sampleCount();
+    if (n == 0 || viewImage.isNull())
+        return;
+
+    RasterInput input;
+    input.samples = samples->constData();
+    input.sampleCount = n;
+    input.period = strLen;
+    input.pointSize = pointSize;
+    input.offsetX = offsetX;
+    input.offsetY = offsetY;
+    input.selectionFirst = selectionFirst();
+    input.selectionLast = std::max(curPos, selAnchor);
+    input.colors = &colorLookup;
+    input.background = backColor.rgb();
+    renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height());
+
+    viewPixmap = QPixmap::fromImage(viewImage);
+}
+
+namespace {
+
+// The track, its edge lines and the framed thumb, shared by both strips.
+// along/across: the strip's length and thickness; horizontal tells which
+// image axis is "along".
+void drawStrip(QImage &image, const Thumb &thumb, bool horizontal)
+{
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    const int w = image.width();
+    const int h = image.height();
+    painter.setPen(Qt::gray);
+    if (horizontal)
+        painter.drawLine(0, h / 2, w, h / 2);
+    else
+        painter.drawLine(w / 2, 0, w / 2, h);
+    painter.setPen(Qt::darkGray);
+    if (horizontal) {
+        painter.drawLine(0, 0, w, 0);
+        painter.drawLine(0, h - 1, w, h - 1);
+    } else {
+        painter.drawLine(0, 0, 0, h);
+        painter.drawLine(w - 1, 0, w - 1, h);
+    }
+    const QRect thumbRect = horizontal ? QRect(thumb.position, 0, thumb.length, h)
+                                       : QRect(0, thumb.position, w, thumb.length);
+    painter.fillRect(thumbRect, Qt::white);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(thumbRect.adjusted(0, 0, -1, -1));
+}
+
+} // namespace
+
+void DPhoto::renderHBar()
+{
+    if (hBarImage.isNull())
+        return;
+    if (sampleCount() == 0) {
+        hBarImage.fill(backColor.rgb());
+        return;
+    }
+    const Thumb thumb = thumbFor(hBarRect.width(), viewGeometry().contentWidth(), offsetX);
+    drawStrip(hBarImage, thumb, true);
+}
+
+void DPhoto::renderVBar()
+{
+    if (vBarImage.isNull())
+        return;
+    if (sampleCount() == 0) {
+        vBarImage.fill(backColor.rgb());
+        return;
+    }
+    const Thumb thumb = thumbFor(vBarRect.height(), viewGeometry().contentHeight(), offsetY);
+    drawStrip(vBarImage, thumb, false);
+}
+
+void DPhoto::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const QRect &dirty = event->rect();
+    if (dirty.intersects(viewRect))
+        painter.drawPixmap(viewRect.topLeft(), viewPixmap);
+    if (dirty.intersects(hBarRect))
+        painter.drawImage(hBarRect.topLeft(), hBarImage);
+    if (dirty.intersects(vBarRect))
+        painter.drawImage(vBarRect.topLeft(), vBarImage);
+}

@@ -1,0 +1,115 @@
+#ifndef VARNEL_DPHOTO_H
+#define VARNEL_DPHOTO_H
+
+#include "raster.h"
+#include "samplevector.h"
+#include "viewgeometry.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+// The bit view: samples drawn as square points in rows of a fractional
+// period, with a cursor, a selection and two scroll strips of its own.
+// Everything is drawn into member images when the state changes; painting
+// only copies them.
+class DPhoto : public QWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(int pointSize MEMBER pointSize WRITE setPointSize)
+    Q_PROPERTY(int colorCnt MEMBER colorCnt WRITE setColorCnt)
+
+public:
+    explicit DPhoto(QWidget *parent = nullptr);
+    ~DPhoto() override;
+
+    // The vector stays owned by the caller and must outlive its use here.
+    void setData(const SampleVector *samples);
+
+    int cursorPosition() const { return curPos; }
+    int selectionAnchor() const { return selAnchor; }
+    int horizontalOffset() const { return offsetX; }
+    int verticalOffset() const { return offsetY; }
+    double period() const { return strLen; }
+
+    QRect viewArea() const { return viewRect; }
+    QRect hBarArea() const { return hBarRect; }
+    QRect vBarArea() const { return vBarRect; }
+    const QImage &viewRaster() const { return viewImage; }
+    const QImage &hBarRaster() const { return hBarImage; }
+    const QImage &vBarRaster() const { return vBarImage; }
+    const QPixmap &viewPicture() const { return viewPixmap; }
+    // colorCnt entries each, or null before the first setColorCnt.
+    const QRgb *colors() const { return colorTable.get(); }
+    const QRgb *selectedColors() const { return selColorTable.get(); }
+
+signals:
+    void sigCurPosChanged(int x, int y, int pos, int value);
+    void sigSelChanged(int pos, int length);
+
+public slots:
+    void setStrLength(double length);
+    void setPointSize(int size);
+    void setColorCnt(int cnt);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void renderView();
+    void renderHBar();
+    void renderVBar();
+    void renderAll();
+
+    ViewGeometry viewGeometry() const;
+    int sampleCount() const;
+    int sampleValue(int index) const;
+    int selectionFirst() const;
+    int selectionLength() const;
+
+    // Keyboard
+    // (helpers of keyPressEvent)
+
+    // Mouse
+    // (helpers of the mouse handlers)
+
+    QRect viewRect;
+    const QColor backColor = Qt::black;
+    QImage backImage;
+    QImage viewImage;
+    QImage hBarImage;
+    QImage vBarImage;
+    QPixmap viewPixmap;
+    const SampleVector *samples = nullptr;
+    double strLen = 2.0;
+    int pointSize = 5;
+    int colorCnt = 0;
+    QRect hBarRect;
+    QRect vBarRect;
+    const int barWidth = 12;
+    bool hBarDrag = false;
+    bool vBarDrag = false;
+    QPoint hDragPos;
+    QPoint vDragPos;
+    int offsetX = 0;
+    int offsetY = 0;
+    int curPos = 0;
+    int selAnchor = 0;
+    std::unique_ptr<QRgb[]> colorTable;
+    std::unique_ptr<QRgb[]> selColorTable;
+    // Both tables padded to every byte value, for the raster's lookups.
+    ColorLookup colorLookup = ColorLookup::from(nullptr, nullptr, 0);
+};
+
+#endif // VARNEL_DPHOTO_H

@@ -1,0 +1,71 @@
+#ifndef VARNEL_VIEWGEOMETRY_H
+#define VARNEL_VIEWGEOMETRY_H
+
+#include <QPoint>
+
+// The bit view's geometry without a widget: how samples sit in rows of a
+// fractional period, how a pixel maps to a sample, and where the offsets and
+// thumbs may go. The drawing, the keys and the mouse all read it from here.
+//
+// Every double-to-int conversion truncates toward zero unless the name says
+// otherwise; int operands meet doubles converted first.
+struct ViewGeometry
+{
+    double period = 2.0; // samples per row, may be fractional
+    int pointSize = 5;   // edge of one point in pixels
+    int sampleCount = 0;
+    int viewWidth = 0;  // of the raster area, without the strips
+    int viewHeight = 0;
+
+    // Row model of the keys. A sample that straddles two rows belongs to the
+    // upper one: it lies after lastOfRow(r - 1) and before firstOfRow(r).
+    int rowOf(int sample) const;
+    int firstOfRow(int row) const;
+    int lastOfRow(int row) const;
+    int columnOf(int sample) const;
+    // Whole-part reports of the keyboard: x = pos mod trunc(S), y = trunc(pos / S).
+    int reportedColumn(int sample) const;
+    int reportedRow(int sample) const;
+
+    // Rows the raster draws: ceil(N / S).
+    int rowCount() const;
+    // Content extents in pixels. The height uses the fractional row count,
+    // as the vertical strip and its drag do.
+    double contentWidth() const;
+    double contentHeight() const;
+    // Largest offsets that still show content at the far edge.
+    double limitX() const;
+    double limitY() const;
+
+    // Pixel to sample position. Both take content pixels (view pixel plus
+    // offset). The exact mapping is the drawing's; the whole-point one snaps
+    // the column to whole points first and may give the left neighbour of
+    // the sample under the pointer when the period is fractional.
+    int pointRowAt(int contentY) const;
+    double pointColumnAt(int contentX) const;
+    double exactPosition(QPoint contentPixel) const;
+    double wholePointPosition(QPoint contentPixel) const;
+};
+
+// Brings an offset into [0, trunc(limit)], the clamp shared by the keys and
+// the strip drags. A negative limit (content narrower than the view) gives 0.
+int clampOffset(int offset, double limit);
+
+// A scroll strip's thumb: position and length along the strip.
+struct Thumb
+{
+    int position = 0;
+    int length = 0;
+};
+
+// Minimum thumb length in pixels, applied after the cap at the strip length.
+constexpr int minimumThumbLength = 10;
+
+// stripLength: the strip's extent along its axis; contentLength: the
+// content's extent along the same axis in pixels.
+Thumb thumbFor(int stripLength, double contentLength, int offset);
+
+// Pixels of strip per pixel of content; the thumb and its drag share it.
+double stripScale(int stripLength, double contentLength);
+
+#endif // VARNEL_VIEWGEOMETRY_H
