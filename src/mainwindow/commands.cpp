@@ -6,13 +6,12 @@
 
 void MainWindow::on_actionAbout_triggered()
 {
-    const QString text =
-        tr("Varnel viewer of long bit streams stored as text<br>"
-           "<b>Developers:</b> <a href=\"mailto:team@varnel.example.org\">The Varnel team</a><br>"
-           "<b>Website:</b> <a href=\"https://varnel.example.org\">varnel.example.org</a><br>"
-           "Version of %1, %2")
-            .arg(QStringLiteral(__DATE__))
-            .arg(QSysInfo::buildCpuArchitecture());
+    const QString text = tr("Varnel viewer of long bit streams stored as text<br>"
+                            "<b>Developers:</b> <a href=\"mailto:team@varnel.example.org\">The Varnel team</a><br>"
+                            "<b>Website:</b> <a href=\"https://varnel.example.org\">varnel.example.org</a><br>"
+                            "Version of %1, %2")
+                             .arg(QStringLiteral(__DATE__))
+                             .arg(QSysInfo::buildCpuArchitecture());
     QMessageBox::about(this, tr("Varnel"), text);
 }
 

@@ -1,5 +1,5 @@
-#include "mainwindow.h"
 #include "copyrange.h"
+#include "mainwindow.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -23,8 +23,8 @@ void MainWindow::on_actionOpen_triggered()
 {
     if (loading)
         return;
-    const QString name = QFileDialog::getOpenFileName(this, tr("Select File"), recentPath,
-                                                      tr("Raw Data (*);;bin (*.bin);;txt (*.txt)"));
+    const QString name =
+        QFileDialog::getOpenFileName(this, tr("Select File"), recentPath, tr("Raw Data (*);;bin (*.bin);;txt (*.txt)"));
     openIfExists(this, name);
 }
 

@@ -81,8 +81,8 @@ void MainWindow::loadSettings()
     }
     if (settings.contains(QStringLiteral("Window/State")))
         restoreState(settings.value(QStringLiteral("Window/State")).toByteArray(), 0);
-    recentPath = settings.value(QStringLiteral("Path/RecentFilePath"), QCoreApplication::applicationDirPath())
-                     .toString();
+    recentPath =
+        settings.value(QStringLiteral("Path/RecentFilePath"), QCoreApplication::applicationDirPath()).toString();
 }
 
 void MainWindow::saveSettings()

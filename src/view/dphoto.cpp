@@ -8,8 +8,7 @@
 
 DPhoto::DPhoto(QWidget *parent)
     : QWidget(parent)
-{
-}
+{}
 
 DPhoto::~DPhoto() = default;
 
@@ -160,8 +159,8 @@ void drawStrip(QImage &image, const Thumb &thumb, bool horizontal)
         painter.drawLine(0, 0, 0, h);
         painter.drawLine(w - 1, 0, w - 1, h);
     }
-    const QRect thumbRect = horizontal ? QRect(thumb.position, 0, thumb.length, h)
-                                       : QRect(0, thumb.position, w, thumb.length);
+    const QRect thumbRect =
+        horizontal ? QRect(thumb.position, 0, thumb.length, h) : QRect(0, thumb.position, w, thumb.length);
     painter.fillRect(thumbRect, Qt::white);
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(thumbRect.adjusted(0, 0, -1, -1));

@@ -14,7 +14,7 @@ struct ViewGeometry
     double period = 2.0; // samples per row, may be fractional
     int pointSize = 5;   // edge of one point in pixels
     int sampleCount = 0;
-    int viewWidth = 0;  // of the raster area, without the strips
+    int viewWidth = 0; // of the raster area, without the strips
     int viewHeight = 0;
 
     // Row model of the keys. A sample that straddles two rows belongs to the
