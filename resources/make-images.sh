@@ -38,7 +38,9 @@ convert -size 128x128 xc:none \
     -fill "#0afafa" -draw "rectangle 90,70 102,80" -draw "rectangle 54,90 66,100" -draw "rectangle 72,90 84,100" \
     PNG32:img/copy.png
 
-# Application icons for installs and the Windows executable.
-mkdir -p ../platform/windows icons
-for s in 32 64 128; do icon "$s" "icons/varnel-$s.png"; done
-convert icons/varnel-128.png icons/varnel-64.png icons/varnel-32.png ../platform/windows/varnel.ico
+# Application icons for the Linux install (hicolor theme) and the Windows
+# executable.
+icons=../platform/linux/icons
+mkdir -p ../platform/windows "$icons"
+for s in 32 64 128; do icon "$s" "$icons/varnel-$s.png"; done
+convert "$icons/varnel-128.png" "$icons/varnel-64.png" "$icons/varnel-32.png" ../platform/windows/varnel.ico
