@@ -83,6 +83,10 @@ private:
 
     // Mouse
     // (helpers of the mouse handlers)
+    void pressInView(QPoint pos);
+    void stretchSelectionTo(QPoint pos);
+    void dragHorizontally(QPoint pos);
+    void dragVertically(QPoint pos);
 
     QRect viewRect;
     const QColor backColor = Qt::black;

@@ -76,7 +76,17 @@ double ViewGeometry::exactPosition(QPoint contentPixel) const
 
 double ViewGeometry::wholePointPosition(QPoint contentPixel) const
 {
-    return pointRowAt(contentPixel.y()) * period + contentPixel.x() / pointSize;
+    return pointRowAt(contentPixel.y()) * period + wholePointColumnAt(contentPixel.x());
+}
+
+int ViewGeometry::wholePointColumnAt(int contentX) const
+{
+    return contentX / pointSize;
+}
+
+bool ViewGeometry::rowsFitHeight() const
+{
+    return viewHeight >= contentHeight();
 }
 
 int clampOffset(int offset, double limit)
@@ -84,6 +94,16 @@ int clampOffset(int offset, double limit)
     if (offset > limit)
         offset = int(limit);
     return std::max(offset, 0);
+}
+
+int draggedOffset(int offset, int pointerDelta, double scale)
+{
+    // A strip of no length has no scale; the pointer then moves nothing.
+    const double moved = scale > 0 ? pointerDelta / scale : 0.0;
+    const double sum = std::trunc(moved + offset);
+    constexpr double lowest = std::numeric_limits<int>::min();
+    constexpr double highest = std::numeric_limits<int>::max();
+    return int(std::min(std::max(sum, lowest), highest));
 }
 
 double stripScale(int stripLength, double contentLength)

@@ -45,11 +45,23 @@ struct ViewGeometry
     double pointColumnAt(int contentX) const;
     double exactPosition(QPoint contentPixel) const;
     double wholePointPosition(QPoint contentPixel) const;
+    // The column of the whole-point mapping: whole points left of the pixel.
+    int wholePointColumnAt(int contentX) const;
+
+    // The rows fit the view by the fractional content height. A vertical
+    // drag then keeps the view at the top, even where limitY, which counts
+    // whole rows, is still positive.
+    bool rowsFitHeight() const;
 };
 
 // Brings an offset into [0, trunc(limit)], the clamp shared by the keys and
 // the strip drags. A negative limit (content narrower than the view) gives 0.
 int clampOffset(int offset, double limit);
+
+// One drag step along a strip: the pointer's movement in strip pixels,
+// divided by the strip's scale and added to the offset, truncated toward
+// zero. Saturates at the int range; clamp the result with clampOffset.
+int draggedOffset(int offset, int pointerDelta, double scale);
 
 // A scroll strip's thumb: position and length along the strip.
 struct Thumb
