@@ -80,6 +80,18 @@ private:
 
     // Keyboard
     // (helpers of keyPressEvent)
+    void jumpToStart();
+    void moveToRowStart(const QKeyEvent *event);
+    void jumpToEnd();
+    void moveToRowEnd(const QKeyEvent *event);
+    void pageLeft();
+    void stepLeft(const QKeyEvent *event);
+    void pageRight();
+    void stepRight(const QKeyEvent *event);
+    void stepUp(const QKeyEvent *event);
+    void stepDown(const QKeyEvent *event);
+    void selectionStep(const QKeyEvent *event);
+    void reportCursor();
 
     // Mouse
     // (helpers of the mouse handlers)

@@ -1,9 +1,228 @@
 #include "dphoto.h"
 
+#include <QDebug>
 #include <QKeyEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// A modifier counts only on its own: Ctrl+Shift, Alt+Shift or a keypad flag
+// with Shift take the plain branch of a key.
+bool withCtrl(const QKeyEvent *event)
+{
+    return event->modifiers() == Qt::ControlModifier;
+}
+
+bool withShift(const QKeyEvent *event)
+{
+    return event->modifiers() == Qt::ShiftModifier;
+}
+
+// Offsets of long files are computed in 64 bits; the stored offset must
+// still fit an int, so the clamp gets a saturated value.
+int saturated(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+// The offset that shows the far end of the content, or 0 when it all fits.
+int farOffset(double limit)
+{
+    return clampOffset(std::numeric_limits<int>::max(), limit);
+}
+
+} // namespace
 
 void DPhoto::keyPressEvent(QKeyEvent *event)
 {
     // Keys never reach the parent, with or without data.
     event->accept();
+    if (sampleCount() == 0)
+        return;
+
+    switch (event->key()) {
+    case Qt::Key_Home:
+        if (withCtrl(event))
+            jumpToStart();
+        else
+            moveToRowStart(event);
+        renderHBar();
+        renderVBar();
+        break;
+    case Qt::Key_End:
+        if (withCtrl(event))
+            jumpToEnd();
+        else
+            moveToRowEnd(event);
+        renderHBar();
+        renderVBar();
+        break;
+    case Qt::Key_Left:
+        if (withCtrl(event))
+            pageLeft();
+        else
+            stepLeft(event);
+        renderHBar();
+        break;
+    case Qt::Key_Right:
+        if (withCtrl(event))
+            pageRight();
+        else
+            stepRight(event);
+        renderHBar();
+        break;
+    case Qt::Key_Up:
+        stepUp(event);
+        renderVBar();
+        break;
+    case Qt::Key_Down:
+        stepDown(event);
+        renderVBar();
+        break;
+    default:
+        break;
+    }
+    reportCursor();
+}
+
+void DPhoto::jumpToStart()
+{
+    curPos = 0;
+    selAnchor = 0;
+    offsetY = 0;
+    offsetX = 0;
+}
+
+void DPhoto::moveToRowStart(const QKeyEvent *event)
+{
+    const ViewGeometry g = viewGeometry();
+    curPos = g.firstOfRow(g.rowOf(curPos));
+    selectionStep(event);
+    offsetX = 0;
+}
+
+void DPhoto::jumpToEnd()
+{
+    const ViewGeometry g = viewGeometry();
+    curPos = selAnchor = g.sampleCount - 1;
+    // Counting rows by the whole part of the period overshoots for a
+    // fractional one; the clamp brings it back to the drawing's true bottom.
+    const qint64 rows = qint64(g.sampleCount - 1) / int(g.period) + 1;
+    offsetY = clampOffset(saturated(rows * g.pointSize - g.viewHeight), g.limitY());
+    offsetX = farOffset(g.limitX());
+}
+
+void DPhoto::moveToRowEnd(const QKeyEvent *event)
+{
+    const ViewGeometry g = viewGeometry();
+    curPos = std::min(g.lastOfRow(g.rowOf(curPos)), g.sampleCount - 1);
+    selectionStep(event);
+    offsetX = farOffset(g.limitX());
+}
+
+void DPhoto::pageLeft()
+{
+    const ViewGeometry g = viewGeometry();
+    const int from = curPos;
+    const int row = g.rowOf(from);
+    curPos = std::max(from - g.viewWidth / g.pointSize, 0);
+    // Not before the row's first whole sample.
+    if (row * g.period > curPos)
+        curPos = g.firstOfRow(row);
+    offsetX = std::max(offsetX + (curPos - from) * g.pointSize, 0);
+    selAnchor = curPos;
+}
+
+void DPhoto::stepLeft(const QKeyEvent *event)
+{
+    const ViewGeometry g = viewGeometry();
+    if (curPos > 0)
+        --curPos;
+    const int left = g.pointSize * g.columnOf(curPos);
+    if (left <= offsetX)
+        offsetX -= g.pointSize;
+    // A step back into the previous row lands at its far end.
+    if (left >= offsetX + g.viewWidth)
+        offsetX = left + g.pointSize - g.viewWidth;
+    offsetX = std::max(offsetX, 0);
+    selectionStep(event);
+}
+
+void DPhoto::pageRight()
+{
+    const ViewGeometry g = viewGeometry();
+    const int from = curPos;
+    const int row = g.rowOf(from);
+    qint64 to = qint64(from) + g.viewWidth / g.pointSize;
+    // Not past the row's last whole sample; from the straddling sample
+    // after it this steps back by one.
+    const double rowEnd = std::floor((row + 1) * g.period) - 1;
+    if (to > rowEnd)
+        to = qint64(rowEnd);
+    curPos = int(std::min<qint64>(to, g.sampleCount - 1));
+    offsetX += (curPos - from) * g.pointSize;
+    qDebug() << "tmp= " << from;
+    qDebug() << "begSmpl= " << curPos;
+    qDebug() << "begX= " << offsetX;
+    offsetX = clampOffset(offsetX, g.limitX());
+    qDebug() << "begX= " << offsetX;
+    selAnchor = curPos;
+}
+
+void DPhoto::stepRight(const QKeyEvent *event)
+{
+    const ViewGeometry g = viewGeometry();
+    if (curPos < g.sampleCount - 1)
+        ++curPos;
+    const int left = g.pointSize * g.columnOf(curPos);
+    if (left >= offsetX + g.viewWidth)
+        offsetX += g.pointSize;
+    // A step into the next row returns the view to the left end.
+    if (left <= offsetX)
+        offsetX = left;
+    selectionStep(event);
+}
+
+void DPhoto::stepUp(const QKeyEvent *event)
+{
+    const ViewGeometry g = viewGeometry();
+    if (curPos - g.period >= 0)
+        curPos -= int(std::floor(g.period));
+    // Rows counted by the whole part of the period here, unlike Down.
+    const qint64 top = qint64(curPos / int(g.period)) * g.pointSize;
+    if (top < offsetY)
+        offsetY -= g.pointSize;
+    offsetY = std::max(offsetY, 0);
+    selectionStep(event);
+}
+
+void DPhoto::stepDown(const QKeyEvent *event)
+{
+    const ViewGeometry g = viewGeometry();
+    if (g.sampleCount > curPos + g.period)
+        curPos += int(std::floor(g.period));
+    qint64 offset = offsetY;
+    if (std::ceil(curPos / g.period) * g.pointSize > double(offsetY) + g.viewHeight)
+        offset += g.pointSize;
+    offsetY = clampOffset(saturated(offset), g.limitY());
+    selectionStep(event);
+}
+
+void DPhoto::selectionStep(const QKeyEvent *event)
+{
+    if (withShift(event))
+        emit sigSelChanged(selectionFirst(), selectionLength());
+    else
+        selAnchor = curPos;
+}
+
+void DPhoto::reportCursor()
+{
+    const ViewGeometry g = viewGeometry();
+    emit sigCurPosChanged(g.reportedColumn(curPos), g.reportedRow(curPos), curPos, sampleValue(curPos));
+    renderView();
+    update();
 }
