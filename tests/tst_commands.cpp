@@ -1,0 +1,416 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QClipboard>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QSysInfo>
+#include <QTextDocument>
+#include <QtTest>
+
+// The window's own commands (About, F11, F2, plus, minus) and the status
+// readouts, driven through the real window and its shortcuts.
+class TestCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void periodSteps_data();
+    void periodSteps();
+    void stepsFireWhateverHasFocus_data();
+    void stepsFireWhateverHasFocus();
+
+    void periodDialog_data();
+    void periodDialog();
+
+    void columnReadout_data();
+    void columnReadout();
+    void rowReadout_data();
+    void rowReadout();
+    void rowReadoutWithoutFile();
+
+    void cursorReadouts_data();
+    void cursorReadouts();
+    void selectionEnablesCopy();
+    void selectionSurvivesNewFile();
+
+    void aboutBox();
+
+    void fullScreenToggle_data();
+    void fullScreenToggle();
+
+private:
+    // Shows the window and makes it active, so its window shortcuts fire.
+    static bool activate(MainWindow &window);
+    // Sets the period through the spin box, making sure the value-changed
+    // slot ran even when the spin box already held the value.
+    static void setPeriod(MainWindow &window, double value);
+
+    QTemporaryDir dir;
+};
+
+void TestCommands::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+}
+
+bool TestCommands::activate(MainWindow &window)
+{
+    window.show();
+    QApplication::setActiveWindow(&window);
+    return QTest::qWaitForWindowActive(&window);
+}
+
+void TestCommands::setPeriod(MainWindow &window, double value)
+{
+    window.spinBoxStrLength->setValue(value == 3.0 ? 4.0 : 3.0);
+    window.spinBoxStrLength->setValue(value);
+}
+
+void TestCommands::periodSteps_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("minus at the minimum") << 2.0 << int(Qt::Key_Minus) << 2.0;
+    QTest::newRow("minus below one step above the minimum") << 2.5 << int(Qt::Key_Minus) << 2.0;
+    QTest::newRow("minus to the minimum") << 3.0 << int(Qt::Key_Minus) << 2.0;
+    QTest::newRow("minus keeps the fraction") << 61.25 << int(Qt::Key_Minus) << 60.25;
+    QTest::newRow("minus at the maximum") << 999999.99 << int(Qt::Key_Minus) << 999998.99;
+    QTest::newRow("plus at the minimum") << 2.0 << int(Qt::Key_Plus) << 3.0;
+    QTest::newRow("plus keeps the fraction") << 7.6 << int(Qt::Key_Plus) << 8.6;
+    QTest::newRow("plus near the maximum") << 999999.5 << int(Qt::Key_Plus) << 999999.99;
+    QTest::newRow("plus at the maximum") << 999999.99 << int(Qt::Key_Plus) << 999999.99;
+}
+
+void TestCommands::periodSteps()
+{
+    QFETCH(double, start);
+    QFETCH(int, key);
+    QFETCH(double, expected);
+
+    MainWindow window;
+    QVERIFY(activate(window));
+    window.photoWidget->setFocus();
+    if (start != 2.0)
+        window.spinBoxStrLength->setValue(start);
+    const QString columnBefore = window.labelStatusColumn->text();
+    const QString rowBefore = window.labelStatusRow->text();
+
+    QSignalSpy changed(window.spinBoxStrLength, SIGNAL(valueChanged(double)));
+    QTest::keyClick(window.photoWidget, Qt::Key(key));
+
+    QCOMPARE(window.spinBoxStrLength->value(), expected);
+    QCOMPARE(window.photoWidget->period(), expected);
+    if (expected == start) {
+        QCOMPARE(changed.count(), 0);
+        QCOMPARE(window.labelStatusColumn->text(), columnBefore);
+        QCOMPARE(window.labelStatusRow->text(), rowBefore);
+    } else {
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toDouble(), expected);
+        QCOMPARE(window.labelStatusColumn->text(), QStringLiteral("Column: %1").arg(expected));
+    }
+}
+
+void TestCommands::stepsFireWhateverHasFocus_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("plus, view") << "photoWidget" << int(Qt::Key_Plus) << 11.0;
+    QTest::newRow("minus, view") << "photoWidget" << int(Qt::Key_Minus) << 9.0;
+    QTest::newRow("plus, tool bar") << "toolBar" << int(Qt::Key_Plus) << 11.0;
+    QTest::newRow("minus, tool bar") << "toolBar" << int(Qt::Key_Minus) << 9.0;
+    QTest::newRow("plus, window") << "MainWindow" << int(Qt::Key_Plus) << 11.0;
+    QTest::newRow("minus, window") << "MainWindow" << int(Qt::Key_Minus) << 9.0;
+}
+
+void TestCommands::stepsFireWhateverHasFocus()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(double, expected);
+
+    MainWindow window;
+    QVERIFY(activate(window));
+    window.spinBoxStrLength->setValue(10.0);
+    QWidget *target = focus == window.objectName() ? &window : window.findChild<QWidget *>(focus);
+    QVERIFY(target);
+    target->setFocusPolicy(Qt::StrongFocus);
+    target->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), target);
+
+    QTest::keyClick(target, Qt::Key(key));
+
+    QCOMPARE(window.spinBoxStrLength->value(), expected);
+    QCOMPARE(window.photoWidget->period(), expected);
+}
+
+void TestCommands::periodDialog_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<int>("entered"); // -1: cancel the dialog
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("accept the offer") << 7.6 << 7 << 7 << 7.0;
+    QTest::newRow("cancel") << 7.6 << 7 << -1 << 7.6;
+    QTest::newRow("enter a new period") << 61.25 << 61 << 61 << 61.0;
+    QTest::newRow("enter a larger period") << 2.0 << 2 << 500 << 500.0;
+    QTest::newRow("accept at the maximum") << 999999.99 << 999999 << 999999 << 999999.0;
+    QTest::newRow("accept at the minimum") << 2.0 << 2 << 2 << 2.0;
+}
+
+void TestCommands::periodDialog()
+{
+    QFETCH(double, start);
+    QFETCH(int, offered);
+    QFETCH(int, entered);
+    QFETCH(double, expected);
+
+    MainWindow window;
+    QVERIFY(activate(window));
+    window.photoWidget->setFocus();
+    if (start != 2.0)
+        window.spinBoxStrLength->setValue(start);
+
+    bool answered = false;
+    QString title;
+    QString label;
+    int shown = -1;
+    int minimum = -1;
+    int maximum = -1;
+    answerNextModal([&](QWidget *modal) {
+        auto *dialog = qobject_cast<QInputDialog *>(modal);
+        if (!dialog) {
+            modal->close();
+            return;
+        }
+        answered = true;
+        title = dialog->windowTitle();
+        label = dialog->labelText();
+        shown = dialog->intValue();
+        minimum = dialog->intMinimum();
+        maximum = dialog->intMaximum();
+        if (entered < 0) {
+            dialog->reject();
+        } else {
+            dialog->setIntValue(entered);
+            dialog->accept();
+        }
+    });
+    QTest::keyClick(window.photoWidget, Qt::Key_F2);
+
+    QVERIFY(answered);
+    QCOMPARE(title, QStringLiteral("Input period"));
+    QCOMPARE(label, QStringLiteral("Period:"));
+    QCOMPARE(shown, offered);
+    QCOMPARE(minimum, 2);
+    QCOMPARE(maximum, 999999);
+    QCOMPARE(window.spinBoxStrLength->value(), expected);
+    QCOMPARE(window.photoWidget->period(), expected);
+}
+
+void TestCommands::columnReadout_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole") << 2.0 << "Column: 2";
+    QTest::newRow("one decimal") << 2.5 << "Column: 2.5";
+    QTest::newRow("two decimals") << 61.25 << "Column: 61.25";
+    QTest::newRow("six digits") << 1234.56 << "Column: 1234.56";
+    QTest::newRow("five whole digits round") << 12345.67 << "Column: 12345.7";
+    QTest::newRow("six whole digits") << 123456.78 << "Column: 123457";
+    QTest::newRow("maximum") << 999999.99 << "Column: 1e+06";
+}
+
+void TestCommands::columnReadout()
+{
+    QFETCH(double, period);
+    QFETCH(QString, text);
+
+    MainWindow window;
+    QCOMPARE(window.labelStatusColumn->text(), QStringLiteral("Column: 0"));
+    setPeriod(window, period);
+    QCOMPARE(window.labelStatusColumn->text(), text);
+}
+
+void TestCommands::rowReadout_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<QString>("text");
+
+    const QByteArray ten("0110100111");
+    QTest::newRow("10 at 3.0") << ten << 3.0 << "Row: 4";
+    QTest::newRow("10 at 2.5") << ten << 2.5 << "Row: 4";
+    QTest::newRow("10 at 2.0") << ten << 2.0 << "Row: 5";
+    QTest::newRow("10 at 10.0") << ten << 10.0 << "Row: 1";
+    QTest::newRow("10 at 9.99") << ten << 9.99 << "Row: 2";
+    QTest::newRow("10 at 999999.99") << ten << 999999.99 << "Row: 1";
+}
+
+void TestCommands::rowReadout()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(double, period);
+    QFETCH(QString, text);
+
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    window.openFile(writeFile(dir, QStringLiteral("rows.txt"), content));
+    QCOMPARE(window.sampleData().size(), content.size());
+    setPeriod(window, period);
+    QCOMPARE(window.labelStatusRow->text(), text);
+}
+
+void TestCommands::rowReadoutWithoutFile()
+{
+    MainWindow window;
+    QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: 0"));
+    window.spinBoxStrLength->setValue(5.5);
+    QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: 0"));
+    QCOMPARE(window.labelStatusColumn->text(), QStringLiteral("Column: 5.5"));
+}
+
+void TestCommands::cursorReadouts_data()
+{
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("value");
+
+    QTest::newRow("origin") << 0 << 0 << 0 << 0;
+    QTest::newRow("all different") << 3 << 17 << 54 << 1;
+    QTest::newRow("large") << 999998 << 2147 << 2147483646 << 255;
+    QTest::newRow("negative") << -1 << -2 << -3 << -4;
+}
+
+void TestCommands::cursorReadouts()
+{
+    QFETCH(int, x);
+    QFETCH(int, y);
+    QFETCH(int, pos);
+    QFETCH(int, value);
+
+    MainWindow window;
+    emit window.photoWidget->sigCurPosChanged(x, y, pos, value);
+
+    QCOMPARE(window.labelStatusX->text(), QStringLiteral("X: ") + QString::number(x));
+    QCOMPARE(window.labelStatusY->text(), QStringLiteral("Y: ") + QString::number(y));
+    QCOMPARE(window.labelStatusPos->text(), QStringLiteral("Pos: ") + QString::number(pos));
+    QCOMPARE(window.labelStatusValue->text(), QStringLiteral("Value: ") + QString::number(value));
+    // The cursor alone neither selects nor enables Copy.
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 0"));
+    QVERIFY(!window.actionCopy->isEnabled());
+}
+
+void TestCommands::selectionEnablesCopy()
+{
+    MainWindow window;
+    QVERIFY(!window.actionCopy->isEnabled());
+
+    emit window.photoWidget->sigSelChanged(4, 1);
+    QVERIFY(window.actionCopy->isEnabled());
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 1"));
+
+    emit window.photoWidget->sigSelChanged(0, 123456);
+    QVERIFY(window.actionCopy->isEnabled());
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 123456"));
+    QCOMPARE(window.labelStatusX->text(), QStringLiteral("X: 0"));
+}
+
+void TestCommands::selectionSurvivesNewFile()
+{
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    window.openFile(writeFile(dir, QStringLiteral("first.txt"), "0000000000"));
+    emit window.photoWidget->sigSelChanged(2, 3);
+    QVERIFY(window.actionCopy->isEnabled());
+
+    window.openFile(writeFile(dir, QStringLiteral("second.txt"), "0123456789"));
+    QCOMPARE(window.sampleData().size(), 10);
+    QVERIFY(window.actionCopy->isEnabled());
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
+
+    // The old selection (samples 2 to 4) now picks from the new file.
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+    window.actionCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("234"));
+}
+
+void TestCommands::aboutBox()
+{
+    MainWindow window;
+    QVERIFY(activate(window));
+
+    bool answered = false;
+    QString title;
+    QString text;
+    bool hasPicture = false;
+    answerNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (!box) {
+            modal->close();
+            return;
+        }
+        answered = true;
+        title = box->windowTitle();
+        text = box->text();
+        hasPicture = !box->iconPixmap().isNull();
+        box->accept();
+    });
+    window.actionAbout->trigger();
+
+    QVERIFY(answered);
+    QCOMPARE(title, QStringLiteral("Varnel"));
+    QVERIFY(hasPicture);
+    QVERIFY(Qt::mightBeRichText(text));
+    const QStringList lines = text.split(QStringLiteral("<br>"));
+    QCOMPARE(lines.size(), 4);
+    QVERIFY2(lines.at(0).startsWith(QStringLiteral("Varnel ")) && lines.at(0).size() > 7, qPrintable(lines.at(0)));
+    QVERIFY2(lines.at(1).startsWith(QStringLiteral("<b>Developers:</b> <a href=\"mailto:")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(1).endsWith(QStringLiteral("</a>")), qPrintable(lines.at(1)));
+    QVERIFY2(lines.at(2).startsWith(QStringLiteral("<b>Website:</b> <a href=\"")), qPrintable(lines.at(2)));
+    QVERIFY2(lines.at(2).endsWith(QStringLiteral("</a>")), qPrintable(lines.at(2)));
+    QCOMPARE(lines.at(3),
+             QStringLiteral("Version of %1, %2").arg(QStringLiteral(__DATE__), QSysInfo::buildCpuArchitecture()));
+}
+
+void TestCommands::fullScreenToggle_data()
+{
+    QTest::addColumn<bool>("maximized");
+
+    QTest::newRow("from a normal window") << false;
+    QTest::newRow("from a maximized window") << true;
+}
+
+void TestCommands::fullScreenToggle()
+{
+    QFETCH(bool, maximized);
+
+    MainWindow window;
+    if (maximized)
+        window.showMaximized();
+    QVERIFY(activate(window));
+    QCOMPARE(window.isMaximized(), maximized);
+    window.photoWidget->setFocus();
+
+    QTest::keyClick(window.photoWidget, Qt::Key_F11);
+    QVERIFY(window.isFullScreen());
+
+    QTest::keyClick(window.photoWidget, Qt::Key_F11);
+    QVERIFY(!window.isFullScreen());
+    QVERIFY(!window.isMaximized());
+    QVERIFY(window.isVisible());
+}
+
+QTEST_MAIN(TestCommands)
+#include "tst_commands.moc"
