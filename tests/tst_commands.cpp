@@ -35,6 +35,9 @@ private slots:
     void cursorReadouts();
     void selectionEnablesCopy();
     void selectionSurvivesNewFile();
+    void readoutsFromKeys_data();
+    void readoutsFromKeys();
+    void readoutsFromClick();
 
     void aboutBox();
 
@@ -344,6 +347,75 @@ void TestCommands::selectionSurvivesNewFile()
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     window.actionCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("234"));
+}
+
+// Ten samples at period 4.0: rows 0-3, 4-7 and 8-9.
+static const QByteArray tenSamples("0110100111");
+
+void TestCommands::readoutsFromKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("presses");
+    QTest::addColumn<QStringList>("readouts"); // X, Y, Pos, Value, Sel
+    QTest::addColumn<bool>("copyEnabled");
+
+    QTest::newRow("right") << int(Qt::Key_Right) << int(Qt::NoModifier) << 1
+                           << QStringList{"X: 1", "Y: 0", "Pos: 1", "Value: 1", "Sel: 0"} << false;
+    QTest::newRow("down twice") << int(Qt::Key_Down) << int(Qt::NoModifier) << 2
+                                << QStringList{"X: 0", "Y: 2", "Pos: 8", "Value: 1", "Sel: 0"} << false;
+    QTest::newRow("shift right three times") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 3
+                                             << QStringList{"X: 3", "Y: 0", "Pos: 3", "Value: 0", "Sel: 4"} << true;
+    QTest::newRow("shift down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 1
+                                << QStringList{"X: 0", "Y: 1", "Pos: 4", "Value: 1", "Sel: 5"} << true;
+}
+
+void TestCommands::readoutsFromKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, presses);
+    QFETCH(QStringList, readouts);
+    QFETCH(bool, copyEnabled);
+
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    window.openFile(writeFile(dir, QStringLiteral("keys.txt"), tenSamples));
+    window.spinBoxStrLength->setValue(4.0);
+    window.photoWidget->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), window.photoWidget);
+
+    for (int i = 0; i < presses; ++i)
+        QTest::keyClick(window.photoWidget, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    const QStringList shown{window.labelStatusX->text(), window.labelStatusY->text(), window.labelStatusPos->text(),
+                            window.labelStatusValue->text(), window.labelStatusSel->text()};
+    QCOMPARE(shown, readouts);
+    QCOMPARE(window.actionCopy->isEnabled(), copyEnabled);
+}
+
+void TestCommands::readoutsFromClick()
+{
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    window.openFile(writeFile(dir, QStringLiteral("click.txt"), tenSamples));
+    window.spinBoxStrLength->setValue(4.0);
+    QCOMPARE(window.spinBoxPointSize->value(), 5);
+
+    // The middle of the point in column 3 of row 1: sample 7.
+    const QPoint point = window.photoWidget->viewArea().topLeft() + QPoint(3 * 5 + 2, 1 * 5 + 2);
+    QTest::mouseClick(window.photoWidget, Qt::LeftButton, Qt::NoModifier, point);
+
+    QCOMPARE(window.labelStatusX->text(), QStringLiteral("X: 3"));
+    QCOMPARE(window.labelStatusY->text(), QStringLiteral("Y: 1"));
+    QCOMPARE(window.labelStatusPos->text(), QStringLiteral("Pos: 7"));
+    QCOMPARE(window.labelStatusValue->text(), QStringLiteral("Value: 1"));
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 1"));
+    QVERIFY(window.actionCopy->isEnabled());
+    window.actionCopy->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("1"));
 }
 
 void TestCommands::aboutBox()
