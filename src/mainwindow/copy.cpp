@@ -13,7 +13,8 @@ void MainWindow::on_actionCopy_triggered()
         return;
     const CopyRange range = copyRange(startSample, selStart, selLength, bitsPerSample);
     QString text;
-    if (stream.seek(range.bytePosition)) {
+    // No open file (none yet, or the last open failed): nothing to read.
+    if (file.isOpen() && stream.seek(range.bytePosition)) {
         try {
             text = stream.read(range.characterCount);
         } catch (const std::bad_alloc &) {

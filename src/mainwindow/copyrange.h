@@ -1,6 +1,8 @@
 #ifndef VARNEL_COPYRANGE_H
 #define VARNEL_COPYRANGE_H
 
+#include <QArrayData>
+#include <QChar>
 #include <QtGlobal>
 
 #include <limits>
@@ -14,7 +16,16 @@ struct CopyRange
 
 // The most characters one QString can hold: its UTF-16 data, a terminator
 // and the shared header fit in an int-sized allocation.
-constexpr qint64 largestCopy = (std::numeric_limits<int>::max() - 32) / 2 - 1;
+constexpr qint64 largestString =
+    (std::numeric_limits<int>::max() - qint64(sizeof(QArrayData))) / qint64(sizeof(QChar)) - 1;
+
+// QTextStream::read fills its buffer in blocks of up to 16 KiB until it holds
+// the characters asked for, so the buffer may run one block past the count.
+constexpr qint64 streamReadAhead = 16384;
+
+// The most characters one copy reads: with more, the stream's buffer would
+// outgrow a QString and the read would fail instead of being cut.
+constexpr qint64 largestCopy = largestString - streamReadAhead;
 
 // Positions in 64 bits, so selections past 2^31 bytes stay exact. A
 // selection whose text would not fit one string is cut to largestCopy.
