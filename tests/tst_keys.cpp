@@ -1,0 +1,561 @@
+#include "dphoto.h"
+
+#include <QtTest>
+
+#include <limits>
+
+// Keyboard navigation of the bit view: real key events sent to a shown view
+// of a known raster size, checked through the cursor, the anchor, the
+// offsets, the signals, the debug log and the drawn raster.
+
+using SelectionReport = QPair<int, int>;
+using SelectionReports = QVector<SelectionReport>;
+Q_DECLARE_METATYPE(SelectionReports)
+
+namespace {
+
+constexpr int stripWidth = 12;
+
+struct KeyPress
+{
+    Qt::Key key = Qt::Key_unknown;
+    Qt::KeyboardModifiers modifiers;
+};
+
+// "Shift+Right", "Ctrl+End", "Num+Shift+Right", "A": one key each.
+KeyPress parseKey(const QString &text)
+{
+    const QKeySequence sequence = QKeySequence::fromString(text, QKeySequence::PortableText);
+    const int combined = sequence[0];
+    return KeyPress{Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask)};
+}
+
+QStringList times(int count, const QString &key)
+{
+    QStringList keys;
+    for (int i = 0; i < count; ++i)
+        keys << key;
+    return keys;
+}
+
+// Values cycle through the colour table, so neighbours differ in colour.
+SampleVector cyclingSamples(int count, int colorCount)
+{
+    SampleVector samples(count);
+    for (int i = 0; i < count; ++i)
+        samples[i] = quint8((i * 7 + 3) % colorCount);
+    return samples;
+}
+
+// Records keys that get past the view.
+class KeyCatcher : public QWidget
+{
+public:
+    int keysSeen = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        ++keysSeen;
+        event->accept();
+    }
+};
+
+// The view shown with a raster of viewWidth x viewHeight pixels, the strips
+// added around it so that its own resize lays them out.
+void showView(DPhoto &view, int viewWidth, int viewHeight)
+{
+    view.resize(viewWidth + stripWidth, viewHeight + stripWidth);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QCOMPARE(view.viewArea().size(), QSize(viewWidth, viewHeight));
+}
+
+void attach(DPhoto &view, const SampleVector &samples, int colorCount, double period, int pointSize)
+{
+    view.setColorCnt(colorCount);
+    view.setStrLength(period);
+    view.setPointSize(pointSize);
+    view.setData(&samples);
+}
+
+void press(DPhoto &view, const QStringList &keys)
+{
+    for (const QString &text : keys) {
+        const KeyPress k = parseKey(text);
+        QVERIFY2(k.key != Qt::Key_unknown, qPrintable(text));
+        QTest::keyClick(&view, k.key, k.modifiers);
+    }
+}
+
+// QTest presses each modifier key before the key itself; the view answers
+// those presses too, as keys that move nothing.
+int pressCount(const QStringList &keys)
+{
+    int count = 0;
+    for (const QString &text : keys) {
+        const Qt::KeyboardModifiers modifiers = parseKey(text).modifiers;
+        count += 1;
+        for (const Qt::KeyboardModifier m : {Qt::ShiftModifier, Qt::ControlModifier, Qt::AltModifier, Qt::MetaModifier})
+            count += modifiers.testFlag(m) ? 1 : 0;
+    }
+    return count;
+}
+
+QStringList capturedLog;
+
+void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    capturedLog << message;
+}
+
+} // namespace
+
+class TestKeys : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+
+    void moves_data();
+    void moves();
+    void reports_data();
+    void reports();
+    void noSamples_data();
+    void noSamples();
+    void keysStayInView_data();
+    void keysStayInView();
+    void ctrlRightLog_data();
+    void ctrlRightLog();
+    void drawnSelection_data();
+    void drawnSelection();
+};
+
+void TestKeys::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+}
+
+void TestKeys::moves_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("viewWidth");
+    QTest::addColumn<int>("viewHeight");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("offsetX");
+    QTest::addColumn<int>("offsetY");
+
+    // Period 2.5: rows start at 0, 2.5, 5, ...; sample 2 straddles rows 0
+    // and 1 and belongs to row 0 for the keys.
+    QTest::newRow("2.5: End from 0 stops before the straddling sample")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"End"} << 1 << 1 << 0 << 0;
+    QTest::newRow("2.5: Down steps two samples")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down"} << 2 << 2 << 0 << 0;
+    QTest::newRow("2.5: Down twice") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down"} << 4 << 4 << 0 << 0;
+    QTest::newRow("2.5: Up from 4") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Up"} << 2 << 2 << 0
+                                    << 0;
+    QTest::newRow("2.5: Home from 4 goes to the first whole sample")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Home"} << 3 << 3 << 0 << 0;
+    QTest::newRow("2.5: Up on the first row stays")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Up"} << 0 << 0 << 0 << 0;
+    QTest::newRow("2.5: Down stops while a full period does not fit")
+        << 2.5 << 5 << 10 << 100 << 100 << times(5, "Down") << 8 << 8 << 0 << 0;
+
+    // Period 4, ten samples: the last row holds 8 and 9 only.
+    QTest::newRow("short last row: End stops at the last sample")
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "End"} << 9 << 9 << 0 << 0;
+    QTest::newRow("short last row: Shift+End keeps the anchor")
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Shift+End"} << 9 << 8 << 0 << 0;
+
+    QTest::newRow("Left on sample 0") << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Left"} << 0 << 0 << 0 << 0;
+    QTest::newRow("Right on the last sample")
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End", "Right"} << 9 << 9 << 0 << 0;
+    QTest::newRow("Shift+Right on the last sample")
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End", "Shift+Right"} << 9 << 9 << 0 << 0;
+
+    // A 12 x 12 view over rows of 4 points of 5 pixels: two whole points
+    // and a bit show each way.
+    QTest::newRow("Right scrolls by a point once the cursor leaves the view")
+        << 4.0 << 5 << 40 << 12 << 12 << times(3, "Right") << 3 << 3 << 5 << 0;
+    QTest::newRow("Right into the next row returns to the left end")
+        << 4.0 << 5 << 40 << 12 << 12 << times(4, "Right") << 4 << 4 << 0 << 0;
+    QTest::newRow("Left into the previous row shows its end")
+        << 4.0 << 5 << 40 << 12 << 12 << (times(4, "Right") << "Left") << 3 << 3 << 8 << 0;
+    QTest::newRow("Left scrolls back once the cursor reaches the left edge") << 4.0 << 5 << 40 << 12 << 12
+                                                                             << (times(3, "Right") << "Left"
+                                                                                                   << "Left")
+                                                                             << 1 << 1 << 0 << 0;
+    QTest::newRow("Down leaves the offset while the row is in view")
+        << 4.0 << 5 << 40 << 12 << 12 << times(2, "Down") << 8 << 8 << 0 << 0;
+    QTest::newRow("Down scrolls once the row's top is below the view")
+        << 4.0 << 5 << 40 << 12 << 12 << times(3, "Down") << 12 << 12 << 0 << 5;
+    QTest::newRow("Down scrolls one point per press")
+        << 4.0 << 5 << 40 << 12 << 12 << times(4, "Down") << 16 << 16 << 0 << 10;
+    QTest::newRow("Up scrolls once the row's top is above the view")
+        << 4.0 << 5 << 40 << 12 << 12 << (times(4, "Down") << times(3, "Up")) << 4 << 4 << 0 << 5;
+    QTest::newRow("End scrolls to the right end")
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"End"} << 3 << 3 << 8 << 0;
+    QTest::newRow("Ctrl+End scrolls to the bottom and the right end")
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End"} << 39 << 39 << 8 << 38;
+    QTest::newRow("Home keeps the vertical offset")
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End", "Home"} << 36 << 36 << 0 << 38;
+    QTest::newRow("Ctrl+Home resets both offsets")
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End", "Ctrl+Home"} << 0 << 0 << 0 << 0;
+    QTest::newRow("Ctrl+Home after a Shift selection")
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Shift+Down", "Shift+Down", "Shift+Down", "Ctrl+Home"} << 0 << 0
+        << 0 << 0;
+
+    // Fractional period: the whole part counts too many rows, the drawing
+    // has ceil(100 / 2.5) = 40 rows, so the bottom is 40 * 5 - 52 = 148.
+    QTest::newRow("fractional: Ctrl+End stops at the drawing's bottom")
+        << 2.5 << 5 << 100 << 10 << 52 << QStringList{"Ctrl+End"} << 99 << 99 << 2 << 148;
+    QTest::newRow("fractional: Down halfway")
+        << 2.5 << 5 << 100 << 100 << 52 << times(25, "Down") << 50 << 50 << 0 << 50;
+    QTest::newRow("fractional: Down stops at the drawing's bottom")
+        << 2.5 << 5 << 100 << 100 << 52 << times(60, "Down") << 98 << 98 << 0 << 148;
+    QTest::newRow("Ctrl+End when everything fits")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End"} << 9 << 9 << 0 << 0;
+
+    // Pages of 22 div 5 = 4 samples in rows of 10; the right end is at
+    // 10 * 5 - 22 = 28.
+    QTest::newRow("Ctrl+Right pages") << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Ctrl+Right"} << 4 << 4 << 20
+                                      << 0;
+    QTest::newRow("Ctrl+Right clamps the offset to the right end")
+        << 10.0 << 5 << 100 << 22 << 100 << times(2, "Ctrl+Right") << 8 << 8 << 28 << 0;
+    QTest::newRow("Ctrl+Right stops at the row's last sample")
+        << 10.0 << 5 << 100 << 22 << 100 << times(3, "Ctrl+Right") << 9 << 9 << 28 << 0;
+    QTest::newRow("Ctrl+Right at the row's end stays")
+        << 10.0 << 5 << 100 << 22 << 100 << times(4, "Ctrl+Right") << 9 << 9 << 28 << 0;
+    QTest::newRow("Ctrl+Left pages back")
+        << 10.0 << 5 << 100 << 22 << 100 << (times(3, "Ctrl+Right") << "Ctrl+Left") << 5 << 5 << 8 << 0;
+    QTest::newRow("Ctrl+Left stops at the offset 0") << 10.0 << 5 << 100 << 22 << 100
+                                                     << (times(3, "Ctrl+Right") << "Ctrl+Left"
+                                                                                << "Ctrl+Left")
+                                                     << 1 << 1 << 0 << 0;
+    QTest::newRow("Ctrl+Left stops at sample 0")
+        << 10.0 << 5 << 100 << 22 << 100 << (times(3, "Ctrl+Right") << times(3, "Ctrl+Left")) << 0 << 0 << 0 << 0;
+    QTest::newRow("Ctrl+Left at a row's start stays")
+        << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Down", "Ctrl+Left"} << 10 << 10 << 0 << 0;
+    QTest::newRow("Ctrl+Left collapses a selection")
+        << 10.0 << 5 << 100 << 22 << 100 << (times(6, "Shift+Right") << "Ctrl+Left") << 2 << 2 << 0 << 0;
+    QTest::newRow("2.5: Ctrl+Right stops at the row's last whole sample")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+Right"} << 1 << 1 << 0 << 0;
+    QTest::newRow("2.5: Ctrl+Right on the straddling sample steps back")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Right", "Right", "Ctrl+Right"} << 1 << 1 << 0 << 0;
+    QTest::newRow("2.5: Ctrl+Left stops at the row's first whole sample")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Right", "Right", "Right", "Right", "Ctrl+Left"} << 3 << 3 << 0
+        << 0;
+
+    // Only Ctrl or Shift alone count; any mix takes the plain branch.
+    QTest::newRow("Ctrl+Shift+Right steps and collapses")
+        << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Shift+Right", "Shift+Right", "Ctrl+Shift+Right"} << 3 << 3 << 0
+        << 0;
+    QTest::newRow("Ctrl+Shift+End is a plain End")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Ctrl+Shift+End"} << 3 << 3 << 0 << 0;
+    QTest::newRow("Ctrl+Shift+Home is a plain Home")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Down", "Right", "Ctrl+Shift+Home"} << 4 << 4 << 0 << 0;
+    QTest::newRow("Alt+Shift+Right is a plain Right")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Alt+Shift+Right"} << 2 << 2 << 0 << 0;
+    QTest::newRow("keypad Shift+Right is a plain Right")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Num+Shift+Right"} << 2 << 2 << 0 << 0;
+    QTest::newRow("Ctrl+Down is a plain Down")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Ctrl+Down"} << 4 << 4 << 0 << 0;
+    QTest::newRow("Ctrl+Up is a plain Up")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Down", "Down", "Ctrl+Up"} << 4 << 4 << 0 << 0;
+    QTest::newRow("a plain arrow collapses a Shift selection")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Shift+Down", "Left"} << 4 << 4 << 0 << 0;
+    QTest::newRow("a letter moves nothing")
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "A"} << 1 << 0 << 0 << 0;
+
+    // A long file: the whole-part row count times the point size passes
+    // the int range although the drawing's bottom does not.
+    QTest::newRow("long file: Ctrl+End offset computed in 64 bits")
+        << 2.5 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End"} << 4999999 << 4999999 << 2400 << 1999999900;
+    QTest::newRow("long file: Ctrl+End offset kept in int range")
+        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End"} << 4999999 << 4999999 << 1900
+        << std::numeric_limits<int>::max();
+    QTest::newRow("long file: Up below the int range of rows")
+        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End", "Up"} << 4999997 << 4999997 << 1900
+        << std::numeric_limits<int>::max();
+    QTest::newRow("long file: Down at the bottom stays in int range")
+        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End", "Up", "Down"} << 4999999 << 4999999 << 1900
+        << std::numeric_limits<int>::max();
+}
+
+void TestKeys::moves()
+{
+    QFETCH(double, period);
+    QFETCH(int, pointSize);
+    QFETCH(int, count);
+    QFETCH(int, viewWidth);
+    QFETCH(int, viewHeight);
+    QFETCH(QStringList, keys);
+
+    DPhoto view;
+    showView(view, viewWidth, viewHeight);
+    const SampleVector samples = cyclingSamples(count, 16);
+    attach(view, samples, 16, period, pointSize);
+    press(view, keys);
+
+    QTEST(view.cursorPosition(), "pos");
+    QTEST(view.selectionAnchor(), "anchor");
+    QTEST(view.horizontalOffset(), "offsetX");
+    QTEST(view.verticalOffset(), "offsetY");
+}
+
+void TestKeys::reports_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<SampleVector>("samples");
+    QTest::addColumn<int>("colorCount");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<SelectionReports>("selections");
+
+    const SampleVector ten = cyclingSamples(10, 16);
+    const SampleVector forty = cyclingSamples(40, 16);
+
+    // x is the remainder by the whole part of the period, not the column.
+    QTest::newRow("2.5: sample 2") << 2.5 << ten << 16 << QStringList{"Right", "Right"} << 0 << 0 << 2 << int(ten[2])
+                                   << SelectionReports{};
+    QTest::newRow("2.5: sample 3") << 2.5 << ten << 16 << times(3, "Right") << 1 << 1 << 3 << int(ten[3])
+                                   << SelectionReports{};
+    QTest::newRow("Shift+End on a short last row") << 4.0 << ten << 16 << QStringList{"Down", "Down", "Shift+End"} << 1
+                                                   << 2 << 9 << int(ten[9]) << SelectionReports{{8, 2}};
+    QTest::newRow("Shift+Right grows the selection")
+        << 4.0 << forty << 16 << QStringList{"Shift+Right", "Shift+Right"} << 2 << 0 << 2 << int(forty[2])
+        << SelectionReports{{0, 2}, {0, 3}};
+    QTest::newRow("Shift+Left reports the range before the anchor")
+        << 4.0 << forty << 16 << QStringList{"Right", "Right", "Shift+Left"} << 1 << 0 << 1 << int(forty[1])
+        << SelectionReports{{1, 2}};
+    QTest::newRow("Shift+Left on sample 0 re-reports")
+        << 4.0 << forty << 16 << QStringList{"Shift+Left", "Shift+Left"} << 0 << 0 << 0 << int(forty[0])
+        << SelectionReports{{0, 1}, {0, 1}};
+    QTest::newRow("Shift+Right on the last sample re-reports")
+        << 4.0 << forty << 16 << QStringList{"Ctrl+End", "Shift+Right"} << 3 << 9 << 39 << int(forty[39])
+        << SelectionReports{{39, 1}};
+    QTest::newRow("Shift+Up") << 4.0 << forty << 16 << QStringList{"Down", "Down", "Shift+Up"} << 0 << 1 << 4
+                              << int(forty[4]) << SelectionReports{{4, 5}};
+    QTest::newRow("Shift+Down") << 4.0 << forty << 16 << QStringList{"Right", "Shift+Down"} << 1 << 1 << 5
+                                << int(forty[5]) << SelectionReports{{1, 5}};
+    QTest::newRow("Shift+Home") << 4.0 << forty << 16 << QStringList{"Right", "Right", "Shift+Home"} << 0 << 0 << 0
+                                << int(forty[0]) << SelectionReports{{0, 3}};
+    QTest::newRow("a plain arrow collapses without a report")
+        << 4.0 << forty << 16 << QStringList{"Shift+Right", "Shift+Right", "Right"} << 3 << 0 << 3 << int(forty[3])
+        << SelectionReports{{0, 2}, {0, 3}};
+    QTest::newRow("Ctrl+Shift+Right reports nothing")
+        << 4.0 << forty << 16 << QStringList{"Shift+Right", "Ctrl+Shift+Right"} << 2 << 0 << 2 << int(forty[2])
+        << SelectionReports{{0, 2}};
+    QTest::newRow("Ctrl+End and Ctrl+Right report no selection")
+        << 4.0 << forty << 16 << QStringList{"Ctrl+Right", "Ctrl+End"} << 3 << 9 << 39 << int(forty[39])
+        << SelectionReports{};
+    QTest::newRow("a letter re-reports the cursor")
+        << 4.0 << forty << 16 << QStringList{"Right", "A"} << 1 << 0 << 1 << int(forty[1]) << SelectionReports{};
+    QTest::newRow("eight ones read as 255")
+        << 4.0 << SampleVector(8, 255) << 256 << QStringList{"Right"} << 1 << 0 << 1 << 255 << SelectionReports{};
+    QTest::newRow("value above 127 stays unsigned")
+        << 4.0 << SampleVector{0, 200, 0} << 256 << QStringList{"Right"} << 1 << 0 << 1 << 200 << SelectionReports{};
+}
+
+void TestKeys::reports()
+{
+    QFETCH(double, period);
+    QFETCH(SampleVector, samples);
+    QFETCH(int, colorCount);
+    QFETCH(QStringList, keys);
+    QFETCH(SelectionReports, selections);
+
+    DPhoto view;
+    showView(view, 100, 100);
+    attach(view, samples, colorCount, period, 5);
+    QSignalSpy cursorSpy(&view, &DPhoto::sigCurPosChanged);
+    QSignalSpy selectionSpy(&view, &DPhoto::sigSelChanged);
+    press(view, keys);
+
+    // One cursor report per press, letters and modifier keys included.
+    QCOMPARE(cursorSpy.count(), pressCount(keys));
+    const QList<QVariant> last = cursorSpy.last();
+    QTEST(last.at(0).toInt(), "x");
+    QTEST(last.at(1).toInt(), "y");
+    QTEST(last.at(2).toInt(), "pos");
+    QTEST(last.at(3).toInt(), "value");
+
+    SelectionReports reported;
+    for (const QList<QVariant> &args : qAsConst(selectionSpy))
+        reported << SelectionReport{args.at(0).toInt(), args.at(1).toInt()};
+    QCOMPARE(reported, selections);
+}
+
+void TestKeys::noSamples_data()
+{
+    QTest::addColumn<bool>("attachEmpty");
+    QTest::addColumn<QStringList>("keys");
+
+    const QStringList keys{"Right", "Shift+Right", "Down", "Ctrl+End", "End", "Ctrl+Right", "Home", "A"};
+    QTest::newRow("no vector") << false << keys;
+    QTest::newRow("empty vector") << true << keys;
+}
+
+void TestKeys::noSamples()
+{
+    QFETCH(bool, attachEmpty);
+    QFETCH(QStringList, keys);
+
+    DPhoto view;
+    showView(view, 100, 100);
+    const SampleVector empty;
+    if (attachEmpty)
+        attach(view, empty, 16, 4.0, 5);
+    const QImage before = view.viewRaster().copy();
+    QSignalSpy cursorSpy(&view, &DPhoto::sigCurPosChanged);
+    QSignalSpy selectionSpy(&view, &DPhoto::sigSelChanged);
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    press(view, keys);
+    qInstallMessageHandler(previous);
+
+    QCOMPARE(cursorSpy.count(), 0);
+    QCOMPARE(selectionSpy.count(), 0);
+    QCOMPARE(capturedLog, QStringList());
+    QCOMPARE(view.cursorPosition(), 0);
+    QCOMPARE(view.selectionAnchor(), 0);
+    QCOMPARE(view.horizontalOffset(), 0);
+    QCOMPARE(view.verticalOffset(), 0);
+    QCOMPARE(view.viewRaster(), before);
+}
+
+void TestKeys::keysStayInView_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("key");
+
+    for (const int count : {0, 40}) {
+        for (const char *key : {"Home", "Ctrl+End", "Shift+Left", "Up", "Ctrl+Right", "Down", "A", "Return"})
+            QTest::addRow("%d samples, %s", count, key) << count << QString::fromLatin1(key);
+    }
+}
+
+void TestKeys::keysStayInView()
+{
+    QFETCH(int, count);
+    QFETCH(QString, key);
+
+    KeyCatcher parent;
+    parent.resize(200, 200);
+    auto *view = new DPhoto(&parent);
+    view->setGeometry(0, 0, 112, 112);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+    const SampleVector samples = cyclingSamples(count, 16);
+    attach(*view, samples, 16, 4.0, 5);
+
+    const KeyPress k = parseKey(key);
+    QTest::keyClick(view, k.key, k.modifiers);
+    QCOMPARE(parent.keysSeen, 0);
+}
+
+void TestKeys::ctrlRightLog_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("viewWidth");
+    QTest::addColumn<QStringList>("before");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("a page") << 10.0 << 22 << QStringList{} << "Ctrl+Right"
+                            << QStringList{"tmp=  0", "begSmpl=  4", "begX=  20", "begX=  20"};
+    QTest::newRow("clamped to the right end") << 10.0 << 22 << QStringList{"Ctrl+Right"} << "Ctrl+Right"
+                                              << QStringList{"tmp=  4", "begSmpl=  8", "begX=  40", "begX=  28"};
+    QTest::newRow("back from the straddling sample") << 2.5 << 100 << QStringList{"Right", "Right"} << "Ctrl+Right"
+                                                     << QStringList{"tmp=  2", "begSmpl=  1", "begX=  -5", "begX=  0"};
+    QTest::newRow("plain Right logs nothing") << 10.0 << 22 << QStringList{} << "Right" << QStringList{};
+    QTest::newRow("Ctrl+Left logs nothing") << 10.0 << 22 << QStringList{"Ctrl+Right"} << "Ctrl+Left" << QStringList{};
+}
+
+void TestKeys::ctrlRightLog()
+{
+    QFETCH(double, period);
+    QFETCH(int, viewWidth);
+    QFETCH(QStringList, before);
+    QFETCH(QString, key);
+
+    DPhoto view;
+    showView(view, viewWidth, 100);
+    const SampleVector samples = cyclingSamples(100, 16);
+    attach(view, samples, 16, period, 5);
+    press(view, before);
+
+    capturedLog.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
+    press(view, {key});
+    qInstallMessageHandler(previous);
+    QTEST(capturedLog, "lines");
+}
+
+void TestKeys::drawnSelection_data()
+{
+    QTest::addColumn<int>("viewWidth");
+    QTest::addColumn<int>("viewHeight");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+
+    QTest::newRow("cursor after Right") << 100 << 100 << QStringList{"Right"} << 1 << 1;
+    QTest::newRow("Shift+Right range") << 100 << 100 << times(3, "Shift+Right") << 0 << 3;
+    QTest::newRow("Shift+Down then Shift+Right") << 100 << 100 << QStringList{"Shift+Down", "Shift+Right"} << 0 << 5;
+    QTest::newRow("Shift+Left range before the anchor")
+        << 100 << 100 << QStringList{"Down", "Shift+Left", "Shift+Left"} << 2 << 4;
+    QTest::newRow("collapsed by a plain Left") << 100 << 100 << (times(3, "Shift+Right") << "Left") << 2 << 2;
+    QTest::newRow("Ctrl+End, scrolled") << 12 << 12 << QStringList{"Ctrl+End"} << 39 << 39;
+    QTest::newRow("Shift+Up, scrolled") << 12 << 12 << QStringList{"Ctrl+End", "Shift+Up", "Shift+Up"} << 31 << 39;
+}
+
+void TestKeys::drawnSelection()
+{
+    QFETCH(int, viewWidth);
+    QFETCH(int, viewHeight);
+    QFETCH(QStringList, keys);
+    QFETCH(int, first);
+    QFETCH(int, last);
+
+    constexpr int period = 4;
+    constexpr int pointSize = 5;
+    constexpr int count = 40;
+    DPhoto view;
+    showView(view, viewWidth, viewHeight);
+    const SampleVector samples = cyclingSamples(count, 16);
+    attach(view, samples, 16, period, pointSize);
+    press(view, keys);
+
+    const QImage image = view.viewRaster();
+    const int ox = view.horizontalOffset();
+    const int oy = view.verticalOffset();
+    int selectedPixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const int column = (x + ox) / pointSize;
+            const int k = (y + oy) / pointSize * period + column;
+            if (column >= period || k >= count)
+                continue;
+            const bool selected = k >= first && k <= last;
+            const QRgb expected = (selected ? view.selectedColors() : view.colors())[samples[k]];
+            if (image.pixel(x, y) != expected)
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) of sample %3").arg(x).arg(y).arg(k)));
+            selectedPixels += selected;
+        }
+    }
+    // The highlighted samples are on screen, not just absent elsewhere.
+    QVERIFY(selectedPixels > 0);
+}
+
+QTEST_MAIN(TestKeys)
+#include "tst_keys.moc"
