@@ -81,6 +81,9 @@ void MainWindow::loadFile()
     // A closed file (its last open failed) would only give samples of 0.
     if (loading || !file.isOpen())
         return;
+    // The file may have been truncated or grown since it was opened: cut
+    // what it holds now, not what it held then.
+    fileSize = quint64(std::max<qint64>(file.size(), 0));
     const int bits = bitsPerSample;
     sampleCount = fileSize / quint64(bits);
     qint64 count = qint64(sampleCount) - startSample;
