@@ -21,6 +21,8 @@ private slots:
     void periodSteps();
     void stepsFireWhateverHasFocus_data();
     void stepsFireWhateverHasFocus();
+    void inputsKeepTheirKeys_data();
+    void inputsKeepTheirKeys();
 
     void periodDialog_data();
     void periodDialog();
@@ -153,6 +155,47 @@ void TestCommands::stepsFireWhateverHasFocus()
 
     QCOMPARE(window.spinBoxStrLength->value(), expected);
     QCOMPARE(window.photoWidget->period(), expected);
+}
+
+void TestCommands::inputsKeepTheirKeys_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+
+    const QStringList inputs{"spinBoxStrLength", "spinBoxPointSize", "numBlockLineEdit", "cntBitLineEdit"};
+    for (const QString &input : inputs) {
+        QTest::newRow(qPrintable(input + ", plus")) << input << int(Qt::Key_Plus);
+        QTest::newRow(qPrintable(input + ", minus")) << input << int(Qt::Key_Minus);
+    }
+}
+
+// Text inputs claim printable keys before the window's shortcuts see them,
+// so typing a sign into an input never steps the period.
+void TestCommands::inputsKeepTheirKeys()
+{
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    window.openFile(writeFile(dir, QStringLiteral("inputs.txt"), "0110100111"));
+    QVERIFY(window.blockFrame->isEnabled());
+    window.spinBoxStrLength->setValue(10.0);
+    auto *input = window.findChild<QWidget *>(focus);
+    QVERIFY(input);
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+
+    QSignalSpy changed(window.spinBoxStrLength, SIGNAL(valueChanged(double)));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(window.spinBoxStrLength->value(), 10.0);
+    QCOMPARE(window.photoWidget->period(), 10.0);
+    // The F-keys are not claimed by the inputs.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
+    QVERIFY(window.isFullScreen());
 }
 
 void TestCommands::periodDialog_data()
