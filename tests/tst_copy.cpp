@@ -1,0 +1,231 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QtTest>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QProgressDialog>
+
+namespace {
+
+const QString untouched = QStringLiteral("clipboard before the copy");
+
+QString clipboardText()
+{
+    return QGuiApplication::clipboard()->text(QClipboard::Clipboard);
+}
+
+// Types a value into one of the tool-bar inputs and presses Return there.
+void enterInput(QLineEdit *input, qint64 value)
+{
+    input->setText(QString::number(value));
+    emit input->returnPressed();
+}
+
+// Cancels the load that starts next, right after its first chunk.
+void abortNextLoad(MainWindow &window)
+{
+    QTimer::singleShot(0, &window, [&window] {
+        if (auto *progress = window.findChild<QProgressDialog *>())
+            progress->cancel();
+    });
+}
+
+// What a copy gives for the selection (selStart, selLength), the clipboard
+// having held another text before.
+QString copySelection(MainWindow &window, int selStart, int selLength)
+{
+    QGuiApplication::clipboard()->setText(untouched);
+    emit window.photoWidget->sigSelChanged(selStart, selLength);
+    window.actionCopy->trigger();
+    return clipboardText();
+}
+
+} // namespace
+
+class TestCopy : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QStandardPaths::setTestModeEnabled(true); }
+
+    void copiesFileCharacters_data();
+    void copiesFileCharacters();
+    void copiesEmptyWithoutOpenFile();
+    void copiesEmptyAfterFailedOpen();
+    void keepsSelectionAcrossReload();
+    void positionsBeyond31Bits_data();
+    void positionsBeyond31Bits();
+    void doesNotCopyDuringLoad();
+};
+
+void TestCopy::copiesFileCharacters_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+    QTest::addColumn<QString>("expected");
+
+    const QByteArray letters = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+    QTest::newRow("two bits from start 10") << letters << 2 << 10 << 3 << 3 << QString::fromLatin1(letters.mid(26, 6));
+    QTest::newRow("one bit, one sample") << letters << 1 << 0 << 7 << 1 << "7";
+    QTest::newRow("eight bits") << letters << 8 << 1 << 2 << 2 << QString::fromLatin1(letters.mid(24, 16));
+    QTest::newRow("line feeds inside") << QByteArray("0101\n1100\n0011\n") << 1 << 0 << 2 << 6 << "01\n110";
+    QTest::newRow("line feed at the end") << QByteArray("0101\n1100\n") << 1 << 5 << 3 << 10 << "0\n";
+    QTest::newRow("past the end") << letters << 1 << 0 << 58 << 10 << "WXYZ";
+    QTest::newRow("past the end, three bits") << letters << 3 << 4 << 14 << 5 << "STUVWXYZ";
+    QTest::newRow("starting past the end") << letters << 1 << 0 << 70 << 3 << "";
+    QTest::newRow("starting past the end by start") << letters << 2 << 30 << 2 << 1 << "";
+    QTest::newRow("length 0") << letters << 1 << 0 << 3 << 0 << "";
+}
+
+void TestCopy::copiesFileCharacters()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QFETCH(int, start);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+    QFETCH(QString, expected);
+
+    QTemporaryDir dir;
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("data.txt"), content));
+    enterInput(window.cntBitLineEdit, bits);
+    enterInput(window.numBlockLineEdit, start);
+    QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
+
+    QCOMPARE(copySelection(window, selStart, selLength), expected);
+}
+
+void TestCopy::copiesEmptyWithoutOpenFile()
+{
+    MainWindow window;
+    QCOMPARE(copySelection(window, 0, 5), QString());
+}
+
+void TestCopy::copiesEmptyAfterFailedOpen()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("data.txt"), "0110"));
+    QCOMPARE(copySelection(window, 1, 2), QStringLiteral("11"));
+
+    // A folder cannot be opened; the previous file is closed by the attempt.
+    answerNextModal([](QWidget *modal) {
+        if (auto *box = qobject_cast<QMessageBox *>(modal))
+            box->button(QMessageBox::Ok)->click();
+        else
+            modal->close();
+    });
+    window.openFile(dir.path());
+    QCOMPARE(copySelection(window, 1, 2), QString());
+}
+
+void TestCopy::keepsSelectionAcrossReload()
+{
+    QTemporaryDir dir;
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("data.txt"), "abcdefghijklmnopqrstuvwxyz"));
+    QCOMPARE(copySelection(window, 2, 3), QStringLiteral("cde"));
+
+    // The last reported selection stays; the new cut changes what it covers.
+    enterInput(window.cntBitLineEdit, 2);
+    window.actionCopy->trigger();
+    QCOMPARE(clipboardText(), QStringLiteral("efghij"));
+    enterInput(window.numBlockLineEdit, 4);
+    window.actionCopy->trigger();
+    QCOMPARE(clipboardText(), QStringLiteral("mnopqr"));
+}
+
+void TestCopy::positionsBeyond31Bits_data()
+{
+    QTest::addColumn<qint64>("fileSize");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<int>("selStart");
+
+    constexpr qint64 gib = qint64(1) << 30;
+    QTest::newRow("start above 2^28") << 3 * gib << (qint64(1) << 28) + 16 << 5;
+    QTest::newRow("selection above 2^28") << 3 * gib << qint64(16) << (1 << 28) + 5;
+    QTest::newRow("beyond 2^32") << 4 * gib + 4096 << (qint64(1) << 29) + 8 << 3;
+}
+
+void TestCopy::positionsBeyond31Bits()
+{
+    QFETCH(qint64, fileSize);
+    QFETCH(qint64, start);
+    QFETCH(int, selStart);
+
+    const qint64 offset = (start + selStart) * 8;
+    QVERIFY(offset > (qint64(1) << 31));
+    const QByteArray marker = "ABCDEFGH12345678";
+    QVERIFY(offset + marker.size() <= fileSize);
+
+    // A sparse file: only the marker takes disk space.
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("big.bin"));
+    {
+        QFile big(path);
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.resize(fileSize));
+        QVERIFY(big.seek(offset - 8));
+        QCOMPARE(big.write("xxxxxxxx" + marker + "yyyyyyyy"), qint64(marker.size() + 16));
+    }
+
+    QTemporaryDir smallDir;
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    window.openFile(writeFile(smallDir, QStringLiteral("small.txt"), "01"));
+    enterInput(window.cntBitLineEdit, 8);
+
+    // Reading gigabytes of NUL bytes would take long: both loads stop after
+    // their first chunk.
+    abortNextLoad(window);
+    window.openFile(path);
+    QCOMPARE(window.sampleData().size(), 1000);
+    abortNextLoad(window);
+    enterInput(window.numBlockLineEdit, start);
+    QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
+    QCOMPARE(window.sampleData().size(), int(qMin<qint64>(1000, fileSize / 8 - start)));
+
+    QCOMPARE(copySelection(window, selStart, 2), QString::fromLatin1(marker));
+    QCOMPARE(copySelection(window, selStart - 1, 1), QStringLiteral("xxxxxxxx"));
+}
+
+void TestCopy::doesNotCopyDuringLoad()
+{
+    QByteArray content;
+    for (int i = 0; i < 5000; ++i)
+        content += char('0' + (i * 7 % 11) % 2);
+    QTemporaryDir dir;
+    MainWindow window;
+    window.setLoadEventInterval(0);
+
+    QGuiApplication::clipboard()->setText(untouched);
+    emit window.photoWidget->sigSelChanged(1, 4);
+    bool ranDuringLoad = false;
+    QTimer::singleShot(0, &window, [&] {
+        ranDuringLoad = window.isLoading();
+        window.actionCopy->trigger();
+    });
+    window.openFile(writeFile(dir, QStringLiteral("data.txt"), content));
+
+    QVERIFY(ranDuringLoad);
+    QCOMPARE(clipboardText(), untouched);
+    // The load read on from where it was, untouched by the copy.
+    QByteArray loaded;
+    for (const quint8 value : window.sampleData())
+        loaded += char('0' + value);
+    QCOMPARE(loaded, content);
+
+    window.actionCopy->trigger();
+    QCOMPARE(clipboardText(), QString::fromLatin1(content.mid(1, 4)));
+}
+
+QTEST_MAIN(TestCopy)
+#include "tst_copy.moc"
