@@ -1,5 +1,5 @@
 #include "mainwindow.h"
-#include "sampleconversion.h"
+#include "samplereader.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -110,6 +110,9 @@ void MainWindow::loadFile()
 
     try {
         samples.clear();
+        // Free a smaller block first, so that old and new never coexist.
+        if (samples.capacity() < n)
+            samples.squeeze();
         samples.reserve(n);
         samples.resize(n);
     } catch (const std::bad_alloc &) {
@@ -125,14 +128,12 @@ void MainWindow::loadFile()
     loading = true;
     abortLoad = false;
     quint8 *out = samples.data();
-    stream.seek(qint64(bits) * startSample);
+    SampleReader reader(file, stream, bits, samplesPerChunk, qint64(bits) * startSample);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
     qint64 loaded = 0;
     while (loaded < n) {
-        const QString chunk = stream.read(bits * samplesPerChunk);
-        const int groups = int(std::min<qint64>(chunk.size() / bits, n - loaded));
-        convertGroups(chunk, bits, out + loaded, groups);
+        reader.readChunk(out + loaded, int(std::min<qint64>(samplesPerChunk, n - loaded)));
         loaded += samplesPerChunk;
 
         // Handing control to the event loop costs more than converting a

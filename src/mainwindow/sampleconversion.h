@@ -12,4 +12,9 @@
 // is made per group. The text must hold groups * groupLength characters.
 void convertGroups(const QString &text, int groupLength, quint8 *out, int groups);
 
+// The same conversion over bytes that are the characters themselves (ASCII
+// text decoded by a codec that maps ASCII to itself). Runs of bit digits are
+// converted eight bytes at a time; any other group is converted as a string.
+void convertAsciiGroups(const char *text, int groupLength, quint8 *out, int groups);
+
 #endif // VARNEL_SAMPLECONVERSION_H

@@ -1,0 +1,346 @@
+#include "mainwindow.h"
+#include "sampleconversion.h"
+#include "samplereader.h"
+#include "testsupport.h"
+
+#include <QProgressDialog>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTextCodec>
+#include <QTimer>
+#include <QtTest>
+
+#include <algorithm>
+
+// The byte path of the loader must give the very samples that reading the
+// file through its text stream gives, chunk by chunk, on any file.
+class TestFastLoad : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void asciiGroups_data();
+    void asciiGroups();
+    void randomAsciiGroups();
+    void readerMatchesStream_data();
+    void readerMatchesStream();
+    void randomFiles();
+    void windowLoadMatches_data();
+    void windowLoadMatches();
+    void abortKeepsWholeChunks_data();
+    void abortKeepsWholeChunks();
+
+private:
+    QTemporaryDir dir;
+};
+
+namespace {
+
+constexpr int chunkGroups = 1000;
+// The reader's block for 1 and 8 characters a sample: lcm(16384, 8000).
+constexpr int blockBytes = 2048000;
+
+struct Loaded
+{
+    QVector<quint8> samples;
+    int codecMib = 0;
+    bool autoDetect = false;
+};
+
+// The rule read plainly: a text stream in text mode, chunks of 1000 groups,
+// QString::mid and toInt for every group, the count from the byte size.
+Loaded plainLoad(const QString &path, int bits, qint64 start)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&file);
+    const qint64 n = std::max<qint64>(file.size() / bits - start, 0);
+    Loaded result;
+    result.samples.resize(int(n));
+    stream.seek(bits * start);
+    for (qint64 loaded = 0; loaded < n; loaded += chunkGroups) {
+        const QString chunk = stream.read(bits * chunkGroups);
+        for (int i = 0; i < chunk.size() / bits && loaded + i < n; ++i)
+            result.samples[int(loaded + i)] = quint8(chunk.mid(i * bits, bits).toInt(nullptr, 2));
+    }
+    result.codecMib = stream.codec()->mibEnum();
+    result.autoDetect = stream.autoDetectUnicode();
+    return result;
+}
+
+Loaded readerLoad(const QString &path, int bits, qint64 start, bool *bytesFirst = nullptr)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly | QIODevice::Text);
+    QTextStream stream(&file);
+    const qint64 n = std::max<qint64>(file.size() / bits - start, 0);
+    Loaded result;
+    result.samples.resize(int(n));
+    {
+        SampleReader reader(file, stream, bits, chunkGroups, bits * start);
+        for (qint64 loaded = 0; loaded < n; loaded += chunkGroups) {
+            reader.readChunk(result.samples.data() + loaded, int(std::min<qint64>(chunkGroups, n - loaded)));
+            if (loaded == 0 && bytesFirst)
+                *bytesFirst = reader.readsBytes();
+        }
+    }
+    if (!file.isTextModeEnabled())
+        result.samples.clear(); // the file must be left in text mode
+    result.codecMib = stream.codec()->mibEnum();
+    result.autoDetect = stream.autoDetectUnicode();
+    return result;
+}
+
+QByteArray randomBits(int length, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(length, '0');
+    for (char &c : bytes)
+        c = char('0' + random.bounded(2));
+    return bytes;
+}
+
+QByteArray withInsert(QByteArray bytes, int at, const QByteArray &insert)
+{
+    return bytes.replace(at, insert.size(), insert);
+}
+
+int firstDifference(const QVector<quint8> &a, const QVector<quint8> &b)
+{
+    const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    return mismatch.first == a.end() && mismatch.second == b.end() ? -1 : int(mismatch.first - a.begin());
+}
+
+} // namespace
+
+void TestFastLoad::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+}
+
+void TestFastLoad::asciiGroups_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<int>("groupLength");
+
+    QTest::newRow("bits of one") << randomBits(803, 1) << 1;
+    QTest::newRow("bits of eight") << randomBits(8 * 97, 2) << 8;
+    QTest::newRow("bits of three") << randomBits(3 * 100, 3) << 3;
+    QTest::newRow("one: junk inside a word") << QByteArray("0101x01 1\n-+2\t01\0"
+                                                           "10",
+                                                           19)
+                                             << 1;
+    QTest::newRow("eight: spaces at the ends") << QByteArray(" 1010101\n0000001\t101010 ") << 8;
+    QTest::newRow("eight: signs") << QByteArray("-1111111+0000001--000001+-000001") << 8;
+    QTest::newRow("eight: inner space and digit 2") << QByteArray("1010 101012010101").left(16) << 8;
+    QTest::newRow("two: minus one stores 255") << QByteArray("-1+1 1- 0x") << 2;
+    QTest::newRow("four: feed then bits, bits then feed") << QByteArray("\n10110\n1") << 4;
+    QTest::newRow("eight: NUL and high bit pattern") << QByteArray("1111111\0"
+                                                                   "0000000\x01",
+                                                                   16)
+                                                     << 8;
+    QTest::newRow("eight: only white space") << QByteArray("        \n\n\n\n\n\n\n\n") << 8;
+    QTest::newRow("seven: letters") << QByteArray("abcdefg1111111") << 7;
+}
+
+void TestFastLoad::asciiGroups()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(int, groupLength);
+    const int groups = text.size() / groupLength;
+    QVector<quint8> fast(groups + 1, 0xaa);
+    convertAsciiGroups(text.constData(), groupLength, fast.data(), groups);
+    const QString chars = QString::fromLatin1(text.constData(), text.size());
+    for (int i = 0; i < groups; ++i)
+        QCOMPARE(fast[i], quint8(chars.mid(i * groupLength, groupLength).toInt(nullptr, 2)));
+    QCOMPARE(fast[groups], quint8(0xaa)); // nothing written past the groups asked for
+}
+
+void TestFastLoad::randomAsciiGroups()
+{
+    const char alphabet[] = "0101010101 \n\t+-2a";
+    QRandomGenerator random(7);
+    for (int round = 0; round < 400; ++round) {
+        const int groupLength = 1 + random.bounded(8);
+        const int groups = random.bounded(40);
+        const bool clean = random.bounded(2) == 0;
+        QByteArray text(groups * groupLength, '0');
+        for (char &c : text)
+            c = clean ? char('0' + random.bounded(2)) : alphabet[random.bounded(int(sizeof alphabet) - 1)];
+        QVector<quint8> fast(groups);
+        convertAsciiGroups(text.constData(), groupLength, fast.data(), groups);
+        const QString chars = QString::fromLatin1(text.constData(), text.size());
+        for (int i = 0; i < groups; ++i)
+            QVERIFY2(fast[i] == quint8(chars.mid(i * groupLength, groupLength).toInt(nullptr, 2)),
+                     qPrintable(QStringLiteral("group %1 of \"%2\"").arg(i).arg(chars)));
+    }
+}
+
+void TestFastLoad::readerMatchesStream_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<bool>("bytesFirst"); // the first chunk can come from the bytes
+
+    const QByteArray big = randomBits(blockBytes + 40000, 11);
+    const QByteArray bom = "\xEF\xBB\xBF";
+    QTest::newRow("plain, 1 a sample") << randomBits(5003, 3) << 1 << qint64(0) << true;
+    QTest::newRow("plain, 8 a sample, short tail") << randomBits(8 * 1234 + 5, 4) << 8 << qint64(0) << true;
+    QTest::newRow("plain, 3 a sample, from 17") << randomBits(3 * 2500 + 2, 5) << 3 << qint64(17) << true;
+    QTest::newRow("empty") << QByteArray() << 1 << qint64(0) << true;
+    QTest::newRow("shorter than a group") << QByteArray("101") << 4 << qint64(0) << true;
+    QTest::newRow("UTF-8 mark at the start") << bom + randomBits(3000, 6) << 1 << qint64(0) << false;
+    QTest::newRow("UTF-8 mark at the start, 3 a sample") << bom + randomBits(3000, 6) << 3 << qint64(0) << false;
+    QTest::newRow("UTF-16 mark") << QByteArray("\xFF\xFE"
+                                               "0\0"
+                                               "1\0"
+                                               "1\0"
+                                               "0\0",
+                                               10)
+                                 << 1 << qint64(0) << false;
+    QTest::newRow("UTF-8 mark where the load starts")
+        << randomBits(5, 7) + bom + randomBits(4000, 8) << 1 << qint64(5) << false;
+    QTest::newRow("UTF-8 mark after the start") << bom + randomBits(4000, 8) << 1 << qint64(5) << true;
+    QTest::newRow("carriage returns") << QByteArray("0101\r\n1100\r\n0011\r\n1\r0\r\r1") << 1 << qint64(0) << false;
+    QTest::newRow("carriage returns, 4 a sample") << QByteArray("0101\r\n1100\r\n0011\r\n") << 4 << qint64(0) << false;
+    QTest::newRow("line feeds only") << QByteArray("0101\n1100\n0011\n") << 4 << qint64(0) << true;
+    QTest::newRow("Latin-1 byte, not UTF-8") << QByteArray("01\xE9"
+                                                           "10110")
+                                             << 1 << qint64(0) << false;
+    QTest::newRow("UTF-8 two-byte character") << QByteArray("01\xC3\xA9"
+                                                            "10110")
+                                              << 2 << qint64(0) << false;
+    QTest::newRow("NUL bytes") << QByteArray("01\0"
+                                             "10\0\0"
+                                             "1",
+                                             8)
+                               << 1 << qint64(0) << true;
+    QTest::newRow("NUL bytes in groups") << QByteArray("1111111\0"
+                                                       "\0"
+                                                       "0000001"
+                                                       "10\0"
+                                                       "10101",
+                                                       24)
+                                         << 8 << qint64(0) << true;
+    QTest::newRow("mark in the first piece boundary")
+        << withInsert(randomBits(40000, 9), 16384, bom) << 1 << qint64(0) << false;
+    QTest::newRow("mark at the second block") << withInsert(big, blockBytes, bom) << 1 << qint64(0) << true;
+    QTest::newRow("mark at the second block, 8 a sample") << withInsert(big, blockBytes, bom) << 8 << qint64(0) << true;
+    QTest::newRow("mark one piece into the second block")
+        << withInsert(big, blockBytes + 16384, bom) << 1 << qint64(0) << true;
+    QTest::newRow("mark inside a piece of the second block")
+        << withInsert(big, blockBytes + 1001, bom) << 8 << qint64(0) << true;
+    QTest::newRow("mark at the second block counted from the start")
+        << withInsert(big, 16 + blockBytes, bom) << 8 << qint64(2) << true;
+    QTest::newRow("carriage return in the second block")
+        << withInsert(big, blockBytes + 7, "\r\n") << 1 << qint64(0) << true;
+    QTest::newRow("last byte of the first block non-ASCII")
+        << withInsert(big, blockBytes - 1, "\xE9") << 1 << qint64(0) << false;
+}
+
+void TestFastLoad::readerMatchesStream()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QFETCH(qint64, start);
+    QFETCH(bool, bytesFirst);
+    const QString path = writeFile(dir, QStringLiteral("awkward.txt"), content);
+
+    const Loaded expected = plainLoad(path, bits, start);
+    bool firstFromBytes = !bytesFirst;
+    const Loaded actual = readerLoad(path, bits, start, &firstFromBytes);
+    QCOMPARE(actual.samples.size(), expected.samples.size());
+    QCOMPARE(firstDifference(actual.samples, expected.samples), -1);
+    QCOMPARE(actual.codecMib, expected.codecMib);
+    QCOMPARE(actual.autoDetect, expected.autoDetect);
+    if (!expected.samples.isEmpty())
+        QCOMPARE(firstFromBytes, bytesFirst);
+}
+
+void TestFastLoad::randomFiles()
+{
+    const QList<QByteArray> oddities = {
+        " ",    "\n",           "\r\n",     "\r",      "+", "-", "2", "\t", QByteArray(1, '\0'),
+        "\xE9", "\xEF\xBB\xBF", "\xFF\xFE", "\xC3\xA9"};
+    QRandomGenerator random(2024);
+    for (int round = 0; round < 8; ++round) {
+        const int bits = round % 2 ? 8 : 1 + random.bounded(8);
+        QByteArray content = randomBits(random.bounded(blockBytes + 50000), random.generate());
+        const int oddCount = round % 3 == 0 ? 0 : random.bounded(6);
+        for (int i = 0; i < oddCount && !content.isEmpty(); ++i)
+            content.insert(random.bounded(content.size()), oddities[random.bounded(oddities.size())]);
+        const qint64 start = random.bounded(3) == 0 ? random.bounded(100) : 0;
+        const QString path = writeFile(dir, QStringLiteral("random-%1.txt").arg(round), content);
+        const Loaded expected = plainLoad(path, bits, start);
+        const Loaded actual = readerLoad(path, bits, start);
+        QVERIFY2(firstDifference(actual.samples, expected.samples) == -1 && actual.codecMib == expected.codecMib &&
+                     actual.autoDetect == expected.autoDetect,
+                 qPrintable(QStringLiteral("round %1, %2 bits, start %3").arg(round).arg(bits).arg(start)));
+    }
+}
+
+void TestFastLoad::windowLoadMatches_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+
+    QTest::newRow("plain, 1 a sample") << randomBits(3 * blockBytes / 2, 21) << 1;
+    QTest::newRow("plain, 8 a sample") << randomBits(8 * 3001, 22) << 8;
+    QTest::newRow("mark at the second block")
+        << withInsert(randomBits(blockBytes + 999, 23), blockBytes, "\xEF\xBB\xBF") << 1;
+    QTest::newRow("line ends of both kinds") << QByteArray("0110\r\n1001\n1111\r\n0000\n").repeated(300) << 2;
+}
+
+void TestFastLoad::windowLoadMatches()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    const QString path = writeFile(dir, QStringLiteral("window.txt"), content);
+    MainWindow window;
+    window.cntBitLineEdit->setText(QString::number(bits));
+    QVERIFY(QMetaObject::invokeMethod(&window, "on_cntBitLineEdit_returnPressed"));
+    window.openFile(path);
+    const Loaded expected = plainLoad(path, bits, 0);
+    QCOMPARE(window.sampleData().size(), expected.samples.size());
+    QCOMPARE(firstDifference(window.sampleData(), expected.samples), -1);
+}
+
+void TestFastLoad::abortKeepsWholeChunks_data()
+{
+    QTest::addColumn<QByteArray>("content");
+
+    QTest::newRow("plain bits") << randomBits(20000, 31);
+    QTest::newRow("carriage returns") << QByteArray("0101010\r\n").repeated(2500);
+}
+
+void TestFastLoad::abortKeepsWholeChunks()
+{
+    QFETCH(QByteArray, content);
+    const QString path = writeFile(dir, QStringLiteral("abort.txt"), content);
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    // Events run after every chunk: cancel as soon as the third is in.
+    QTimer watcher;
+    int seenAtCancel = -1;
+    connect(&watcher, &QTimer::timeout, &window, [&] {
+        auto *progress = window.findChild<QProgressDialog *>();
+        if (progress && progress->value() >= 3000 && seenAtCancel < 0) {
+            seenAtCancel = progress->value();
+            progress->cancel();
+        }
+    });
+    watcher.start(0);
+    window.openFile(path);
+    watcher.stop();
+    QCOMPARE(seenAtCancel, 3000);
+    QCOMPARE(window.sampleData().size(), 3000);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 3000"));
+    const Loaded expected = plainLoad(path, 1, 0);
+    QCOMPARE(firstDifference(window.sampleData(), expected.samples.mid(0, 3000)), -1);
+}
+
+QTEST_MAIN(TestFastLoad)
+#include "tst_fastload.moc"
