@@ -1,0 +1,411 @@
+#include "mainwindow.h"
+#include "testsupport.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QtTest>
+
+// Loading real files through the real window: how characters become
+// samples, the "Bit:" and "Start:" inputs, aborting, titles and readouts.
+class TestLoader : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void bitCounts_data();
+    void bitCounts();
+    void carriageReturnsLeaveZeros_data();
+    void carriageReturnsLeaveZeros();
+    void bitInput_data();
+    void bitInput();
+    void startInput_data();
+    void startInput();
+    void startBeyondNewCount_data();
+    void startBeyondNewCount();
+    void abortPartWay_data();
+    void abortPartWay();
+    void emptyFileKeepsPreviousData_data();
+    void emptyFileKeepsPreviousData();
+    void titles();
+    void rowReadout_data();
+    void rowReadout();
+    void folderGivesErrorBox();
+
+private:
+    QTemporaryDir dir;
+};
+
+namespace {
+
+QVector<int> values(const SampleVector &samples)
+{
+    QVector<int> result;
+    for (const quint8 v : samples)
+        result.append(v);
+    return result;
+}
+
+// Types into a masked input and presses Return, as a user would.
+void enter(QLineEdit *edit, const QString &text)
+{
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QByteArray bits(int count)
+{
+    QByteArray content(count, '0');
+    for (int i = 0; i < count; i += 3)
+        content[i] = '1';
+    return content;
+}
+
+} // namespace
+
+void TestLoader::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    QVERIFY(dir.isValid());
+}
+
+void TestLoader::bitCounts_data()
+{
+    QTest::addColumn<int>("bitCount");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QVector<int>>("expected");
+
+    QTest::newRow("1 bit") << 1 << QByteArray("0110") << QVector<int>{0, 1, 1, 0};
+    QTest::newRow("1 bit, line feed is a zero") << 1 << QByteArray("0101\n") << QVector<int>{0, 1, 0, 1, 0};
+    QTest::newRow("2 bits") << 2 << QByteArray("00011011") << QVector<int>{0, 1, 2, 3};
+    QTest::newRow("2 bits, signs and digits") << 2 << QByteArray("-121+1") << QVector<int>{255, 0, 1};
+    QTest::newRow("3 bits, short tail ignored") << 3 << QByteArray("1010011") << QVector<int>{5, 1};
+    QTest::newRow("4 bits, line feeds") << 4 << QByteArray("\n10110\n1") << QVector<int>{5, 0};
+    QTest::newRow("4 bits, spaces at the ends") << 4 << QByteArray(" 11 11  ") << QVector<int>{3, 3};
+    QTest::newRow("5 bits") << 5 << QByteArray("1010111111") << QVector<int>{21, 31};
+    QTest::newRow("6 bits") << 6 << QByteArray("100000011111-11111") << QVector<int>{32, 31, 256 - 31};
+    QTest::newRow("7 bits") << 7 << QByteArray("11111110000001") << QVector<int>{127, 1};
+    QTest::newRow("8 bits") << 8 << QByteArray("111111110000000110000000111") << QVector<int>{255, 1, 128};
+    QTest::newRow("8 bits, letters") << 8 << QByteArray("0000001a 1111111") << QVector<int>{0, 127};
+}
+
+void TestLoader::bitCounts()
+{
+    QFETCH(int, bitCount);
+    QFETCH(QByteArray, content);
+    QFETCH(QVector<int>, expected);
+
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("bits.txt"), content));
+    enter(window.cntBitLineEdit, QString::number(bitCount));
+
+    QCOMPARE(values(window.sampleData()), expected);
+    QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 1 << bitCount);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected.size()));
+    QCOMPARE(window.windowTitle(), QStringLiteral("bits.txt - Varnel"));
+}
+
+void TestLoader::carriageReturnsLeaveZeros_data()
+{
+    QTest::addColumn<int>("bitCount");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // The count comes from the byte size; the dropped carriage returns
+    // leave zero samples at the end that stand for no characters.
+    QTest::newRow("1 bit") << 1 << QByteArray("11\r\n11\r\n") << QVector<int>{1, 1, 0, 1, 1, 0, 0, 0};
+    QTest::newRow("2 bits") << 2 << QByteArray("11\r\n11\r\n11\r\n") << QVector<int>{3, 1, 1, 3, 0, 0};
+    QTest::newRow("3 bits") << 3 << QByteArray("101\r\n101\r\n") << QVector<int>{5, 2, 0};
+}
+
+void TestLoader::carriageReturnsLeaveZeros()
+{
+    QFETCH(int, bitCount);
+    QFETCH(QByteArray, content);
+    QFETCH(QVector<int>, expected);
+
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("crlf.txt"), content));
+    enter(window.cntBitLineEdit, QString::number(bitCount));
+    QCOMPARE(values(window.sampleData()), expected);
+}
+
+void TestLoader::bitInput_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("sampleCount");
+
+    // A 24-byte file: the count tells which "Bit:" value was used.
+    QTest::newRow("0 gives 1") << QStringLiteral("0") << QStringLiteral("1") << 24;
+    QTest::newRow("empty gives 1") << QString() << QStringLiteral("1") << 24;
+    QTest::newRow("9 gives 8") << QStringLiteral("9") << QStringLiteral("8") << 3;
+    QTest::newRow("3 stays") << QStringLiteral("3") << QStringLiteral("3") << 8;
+    QTest::newRow("8 stays") << QStringLiteral("8") << QStringLiteral("8") << 3;
+}
+
+void TestLoader::bitInput()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, sampleCount);
+
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("bitinput.txt"), bits(24)));
+    enter(window.cntBitLineEdit, QStringLiteral("5")); // some other value first
+    QCOMPARE(window.sampleData().size(), 4);
+
+    enter(window.cntBitLineEdit, typed);
+    QCOMPARE(window.cntBitLineEdit->text(), shown);
+    QCOMPARE(window.sampleData().size(), sampleCount);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(sampleCount));
+    QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 1 << shown.toInt());
+}
+
+void TestLoader::startInput_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QVector<int>>("expected");
+
+    // File "0001101100" read with 2 bits: file samples 0, 1, 2, 3, 0.
+    QTest::newRow("from 0") << QStringLiteral("0") << QStringLiteral("0") << QVector<int>{0, 1, 2, 3, 0};
+    QTest::newRow("from 2") << QStringLiteral("2") << QStringLiteral("2") << QVector<int>{2, 3, 0};
+    QTest::newRow("from the last") << QStringLiteral("4") << QStringLiteral("4") << QVector<int>{0};
+    // At the count or beyond: the input shows the count and the reload
+    // loads nothing, so the samples of the previous load stay.
+    QTest::newRow("at the count") << QStringLiteral("5") << QStringLiteral("5") << QVector<int>{1, 2, 3, 0};
+    QTest::newRow("beyond the count") << QStringLiteral("99") << QStringLiteral("5") << QVector<int>{1, 2, 3, 0};
+    QTest::newRow("beyond the int range")
+        << QStringLiteral("99999999999") << QStringLiteral("99999999999") << QVector<int>{0, 1, 2, 3, 0};
+}
+
+void TestLoader::startInput()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(QVector<int>, expected);
+
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("start.txt"), QByteArray("0001101100")));
+    enter(window.cntBitLineEdit, QStringLiteral("2"));
+    enter(window.numBlockLineEdit, QStringLiteral("1"));
+    QCOMPARE(values(window.sampleData()), (QVector<int>{1, 2, 3, 0}));
+
+    enter(window.numBlockLineEdit, typed);
+    QCOMPARE(window.numBlockLineEdit->text(), shown);
+    QCOMPARE(values(window.sampleData()), expected);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected.size()));
+}
+
+void TestLoader::startBeyondNewCount_data()
+{
+    QTest::addColumn<bool>("viaSmallerFile");
+    QTest::newRow("larger Bit:") << false;
+    QTest::newRow("smaller file") << true;
+}
+
+void TestLoader::startBeyondNewCount()
+{
+    QFETCH(bool, viaSmallerFile);
+
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("long.txt"), QByteArray("0101010101")));
+    enter(window.numBlockLineEdit, QStringLiteral("8"));
+    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1}));
+
+    if (viaSmallerFile) {
+        // Three samples while "Start:" says 8.
+        window.openFile(writeFile(dir, QStringLiteral("short.txt"), QByteArray("111")));
+        QCOMPARE(window.numBlockLineEdit->text(), QStringLiteral("3"));
+    } else {
+        // Ten bytes at 4 bits: two samples while "Start:" says 8.
+        enter(window.cntBitLineEdit, QStringLiteral("4"));
+        QCOMPARE(window.numBlockLineEdit->text(), QStringLiteral("2"));
+    }
+    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1}));
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 2"));
+
+    // The start now lies at the end: going back to 0 loads the whole file.
+    enter(window.numBlockLineEdit, QStringLiteral("0"));
+    QCOMPARE(window.sampleData().size(), viaSmallerFile ? 3 : 2);
+}
+
+void TestLoader::abortPartWay_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::addColumn<int>("atPass");
+    QTest::addColumn<int>("expected");
+
+    QTest::newRow("Abort Load after the third chunk") << false << 3 << 3000;
+    QTest::newRow("Abort Load after the first chunk") << false << 1 << 1000;
+    QTest::newRow("window closed after the second chunk") << true << 2 << 2000;
+}
+
+void TestLoader::abortPartWay()
+{
+    QFETCH(bool, closeWindow);
+    QFETCH(int, atPass);
+    QFETCH(int, expected);
+
+    const QString first = writeFile(dir, QStringLiteral("first.txt"), QByteArray("0110"));
+    const QString longer = writeFile(dir, QStringLiteral("long10000.txt"), bits(10000));
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    window.openFile(first);
+    QCOMPARE(window.sampleData().size(), 4);
+
+    // Counts the passes of the event loop that the load makes between
+    // chunks; tries to start other loads, then aborts at the chosen pass.
+    int passes = 0;
+    bool cancelled = false;
+    QTimer counter;
+    counter.setInterval(0);
+    connect(&counter, &QTimer::timeout, &window, [&] {
+        if (!window.isLoading())
+            return;
+        ++passes;
+        QVERIFY(window.sampleData().size() == 10000);
+        window.openFile(first);
+        enter(window.cntBitLineEdit, QStringLiteral("2"));
+        if (passes != atPass)
+            return;
+        cancelled = true;
+        if (closeWindow) {
+            window.close();
+        } else {
+            auto *progress = window.findChild<QProgressDialog *>();
+            QVERIFY(progress);
+            progress->cancel();
+        }
+    });
+    counter.start();
+    window.openFile(longer);
+    counter.stop();
+
+    QVERIFY(cancelled);
+    QCOMPARE(passes, atPass);
+    QCOMPARE(window.sampleData().size(), expected);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected));
+    // Neither the open nor the "Bit:" input started a load of its own.
+    QCOMPARE(window.windowTitle(), QStringLiteral("long10000.txt - Varnel"));
+    QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 2);
+    const QByteArray content = bits(10000);
+    for (int i = 0; i < expected; ++i)
+        QCOMPARE(int(window.sampleData().at(i)), content.at(i) - '0');
+    QVERIFY(!window.findChild<QProgressDialog *>());
+}
+
+void TestLoader::emptyFileKeepsPreviousData_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bitCount");
+    QTest::newRow("empty file") << QByteArray() << 1;
+    QTest::newRow("shorter than one sample") << QByteArray("101") << 4;
+}
+
+void TestLoader::emptyFileKeepsPreviousData()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bitCount);
+
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("full.txt"), QByteArray("00011011")));
+    enter(window.cntBitLineEdit, QString::number(bitCount));
+    const QVector<int> before = values(window.sampleData());
+    const QString sizeText = window.labelStatusSize->text();
+    QVERIFY(!before.isEmpty());
+
+    window.openFile(writeFile(dir, QStringLiteral("tiny.txt"), content));
+    QCOMPARE(window.windowTitle(), QStringLiteral("tiny.txt - Varnel"));
+    QCOMPARE(values(window.sampleData()), before);
+    QCOMPARE(window.labelStatusSize->text(), sizeText);
+}
+
+void TestLoader::titles()
+{
+    MainWindow window;
+    QCOMPARE(window.windowTitle(), QStringLiteral("Varnel"));
+    QVERIFY(!window.blockFrame->isEnabled());
+
+    QTemporaryDir inner(dir.filePath(QStringLiteral("sub-XXXXXX")));
+    window.openFile(writeFile(inner, QStringLiteral("a%2b.txt"), QByteArray("01")));
+    QCOMPARE(window.windowTitle(), QStringLiteral("a%2b.txt - Varnel"));
+    QVERIFY(window.blockFrame->isEnabled());
+    window.openFile(writeFile(inner, QStringLiteral("second.bin"), QByteArray("0110")));
+    QCOMPARE(window.windowTitle(), QStringLiteral("second.bin - Varnel"));
+    QCOMPARE(window.sampleData().size(), 4);
+}
+
+void TestLoader::rowReadout_data()
+{
+    QTest::addColumn<int>("samples");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<QString>("row");
+
+    QTest::newRow("100 at 30") << 100 << 30.0 << QStringLiteral("Row: 4");
+    QTest::newRow("90 at 30") << 90 << 30.0 << QStringLiteral("Row: 3");
+    QTest::newRow("10 at 2.5") << 10 << 2.5 << QStringLiteral("Row: 4");
+    QTest::newRow("11 at 2.5") << 11 << 2.5 << QStringLiteral("Row: 5");
+    QTest::newRow("1 at 2") << 1 << 2.0 << QStringLiteral("Row: 1");
+}
+
+void TestLoader::rowReadout()
+{
+    QFETCH(int, samples);
+    QFETCH(double, period);
+
+    MainWindow window;
+    window.spinBoxStrLength->setValue(period);
+    window.openFile(writeFile(dir, QStringLiteral("rows.txt"), bits(samples)));
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(samples));
+    QTEST(window.labelStatusRow->text(), "row");
+}
+
+void TestLoader::folderGivesErrorBox()
+{
+    MainWindow window;
+    window.openFile(writeFile(dir, QStringLiteral("before.txt"), QByteArray("0110")));
+    const QString folder = dir.filePath(QStringLiteral("a-folder"));
+    QVERIFY(QDir().mkpath(folder));
+
+    QString title;
+    QString text;
+    int buttons = 0;
+    answerNextModal([&](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        if (box) {
+            title = box->windowTitle();
+            text = box->text();
+            buttons = box->buttons().size();
+            box->button(QMessageBox::Ok)->click();
+        } else {
+            modal->close();
+        }
+    });
+    window.openFile(folder);
+
+    QCOMPARE(title, QStringLiteral("Error"));
+    QCOMPARE(text, QStringLiteral("Bin file %1 not open").arg(folder));
+    QCOMPARE(buttons, 1);
+    QCOMPARE(window.windowTitle(), QStringLiteral("a-folder - Varnel"));
+    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1, 1, 0}));
+
+    // The inputs stay enabled but reload nothing from the closed file.
+    enter(window.cntBitLineEdit, QStringLiteral("2"));
+    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1, 1, 0}));
+}
+
+// The window reads the command line; the test's own arguments (a function
+// name, -v2) must not reach it as a file to open.
+int main(int argc, char *argv[])
+{
+    int applicationArgc = 1;
+    QApplication application(applicationArgc, argv);
+    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
+    TestLoader test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_loader.moc"
