@@ -8,6 +8,13 @@
 #include <QTextDocument>
 #include <QtTest>
 
+namespace {
+
+// Ten samples; at period 4.0 rows 0-3, 4-7 and 8-9.
+const QByteArray tenSamples("0110100111");
+
+} // namespace
+
 // The window's own commands (About, F11, F2, plus, minus) and the status
 // readouts, driven through the real window and its shortcuts.
 class TestCommands : public QObject
@@ -179,7 +186,7 @@ void TestCommands::inputsKeepTheirKeys()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("inputs.txt"), "0110100111"));
+    window.openFile(writeFile(dir, QStringLiteral("inputs.txt"), tenSamples));
     QVERIFY(window.blockFrame->isEnabled());
     window.spinBoxStrLength->setValue(10.0);
     auto *input = window.findChild<QWidget *>(focus);
@@ -294,13 +301,12 @@ void TestCommands::rowReadout_data()
     QTest::addColumn<double>("period");
     QTest::addColumn<QString>("text");
 
-    const QByteArray ten("0110100111");
-    QTest::newRow("10 at 3.0") << ten << 3.0 << "Row: 4";
-    QTest::newRow("10 at 2.5") << ten << 2.5 << "Row: 4";
-    QTest::newRow("10 at 2.0") << ten << 2.0 << "Row: 5";
-    QTest::newRow("10 at 10.0") << ten << 10.0 << "Row: 1";
-    QTest::newRow("10 at 9.99") << ten << 9.99 << "Row: 2";
-    QTest::newRow("10 at 999999.99") << ten << 999999.99 << "Row: 1";
+    QTest::newRow("10 at 3.0") << tenSamples << 3.0 << "Row: 4";
+    QTest::newRow("10 at 2.5") << tenSamples << 2.5 << "Row: 4";
+    QTest::newRow("10 at 2.0") << tenSamples << 2.0 << "Row: 5";
+    QTest::newRow("10 at 10.0") << tenSamples << 10.0 << "Row: 1";
+    QTest::newRow("10 at 9.99") << tenSamples << 9.99 << "Row: 2";
+    QTest::newRow("10 at 999999.99") << tenSamples << 999999.99 << "Row: 1";
 }
 
 void TestCommands::rowReadout()
@@ -391,9 +397,6 @@ void TestCommands::selectionSurvivesNewFile()
     window.actionCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("234"));
 }
-
-// Ten samples at period 4.0: rows 0-3, 4-7 and 8-9.
-static const QByteArray tenSamples("0110100111");
 
 void TestCommands::readoutsFromKeys_data()
 {
