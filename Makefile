@@ -4,8 +4,10 @@ BUILD_DIR ?= build
 FILE ?= examples/frames-61.25.txt
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Warnings are errors in CI (CI=true there); local builds only show them.
+WERROR ?= $(if $(filter-out false 0,$(CI)),ON,OFF)
 
-.PHONY: all deps build run test bench clean
+.PHONY: all deps build run test bench tidy clean
 
 all: build
 
@@ -13,7 +15,7 @@ deps:
 	@./scripts/install-deps.sh
 
 build: deps
-	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNEL_WERROR=$(WERROR) $(CMAKE_FLAGS)
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
@@ -24,6 +26,11 @@ test: build
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# Static analysis with the checks in .clang-tidy; not part of CI.
+tidy: build
+	@./scripts/install-deps.sh --tidy
+	./scripts/run-clang-tidy.sh $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -11,6 +11,7 @@ packages=(
     desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64
 )
 [ "${1:-}" = "--sanitize" ] && packages+=(clang libclang-rt-14-dev)
+[ "${1:-}" = "--tidy" ] && packages+=(clang-tidy)
 
 missing=()
 for p in "${packages[@]}"; do
