@@ -29,6 +29,8 @@ private slots:
     void emptyFileKeepsPreviousData_data();
     void emptyFileKeepsPreviousData();
     void titles();
+    void hugeFileTitle_data();
+    void hugeFileTitle();
     void rowReadout_data();
     void rowReadout();
     void folderGivesErrorBox();
@@ -336,6 +338,48 @@ void TestLoader::titles()
     window.openFile(writeFile(inner, QStringLiteral("second.bin"), QByteArray("0110")));
     QCOMPARE(window.windowTitle(), QStringLiteral("second.bin - Varnel"));
     QCOMPARE(window.sampleData().size(), 4);
+}
+
+void TestLoader::hugeFileTitle_data()
+{
+    QTest::addColumn<int>("bitCount");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("firstValue");
+    // The file is a "1" followed by NUL bytes: with 8 bits the first group
+    // is no number.
+    QTest::newRow("1 bit") << 1 << QStringLiteral("huge%2.bin (only 2Gb) - Varnel") << 1;
+    QTest::newRow("8 bits") << 8 << QStringLiteral("huge%2.bin (only 16Gb) - Varnel") << 0;
+}
+
+void TestLoader::hugeFileTitle()
+{
+    QFETCH(int, bitCount);
+
+    // A sparse file with more than 2^31 samples; the load is cancelled at
+    // its first chunk, after the title has been set.
+    const QString path = writeFile(dir, QStringLiteral("huge%2.bin"), QByteArray("1"));
+    QFile huge(path);
+    QVERIFY(huge.resize((qint64(1) << 31) * bitCount + 10 * bitCount));
+
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    window.openFile(writeFile(dir, QStringLiteral("small.txt"), QByteArray("01100110")));
+    enter(window.cntBitLineEdit, QString::number(bitCount));
+
+    QTimer canceller;
+    canceller.setInterval(0);
+    connect(&canceller, &QTimer::timeout, &window, [&] {
+        if (auto *progress = window.findChild<QProgressDialog *>())
+            progress->cancel();
+    });
+    canceller.start();
+    window.openFile(path);
+    canceller.stop();
+    huge.remove();
+
+    QTEST(window.windowTitle(), "title");
+    QCOMPARE(window.sampleData().size(), 1000);
+    QTEST(int(window.sampleData().at(0)), "firstValue");
 }
 
 void TestLoader::rowReadout_data()

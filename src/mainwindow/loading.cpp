@@ -99,7 +99,8 @@ void MainWindow::loadFile()
     const QString name = QFileInfo(filePath).fileName();
     if (count > largestVector) {
         count = largestVector;
-        setWindowTitle(tr("%1 (only %2Gb) - Varnel").arg(name).arg(2 * bits));
+        // One arg() call: a "%2" in the file name must stay as it is.
+        setWindowTitle(tr("%1 (only %2Gb) - Varnel").arg(name, QString::number(2 * bits)));
     } else {
         setWindowTitle(tr("%1 - Varnel").arg(name));
     }
