@@ -160,7 +160,7 @@ void DPhoto::pageRight()
     // Not past the row's last whole sample; from the straddling sample
     // after it this steps back by one.
     const double rowEnd = std::floor((row + 1) * g.period) - 1;
-    if (to > rowEnd)
+    if (double(to) > rowEnd)
         to = qint64(rowEnd);
     curPos = int(std::min<qint64>(to, g.sampleCount - 1));
     offsetX += (curPos - from) * g.pointSize;
