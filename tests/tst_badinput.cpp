@@ -8,6 +8,7 @@
 #include "modalwatcher.h"
 #include "referencesamples.h"
 #include "testsupport.h"
+#include "unprivilegedscope.h"
 
 #include <QClipboard>
 #include <QDateTime>
@@ -23,7 +24,6 @@
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -104,42 +104,6 @@ QByteArray foreignInEveryPosition(int bits)
 }
 
 #ifdef Q_OS_UNIX
-// Holds the effective user and group of "nobody" while it lives, so a root
-// test run sees file permissions as an ordinary user does.
-class UnprivilegedScope
-{
-public:
-    UnprivilegedScope()
-    {
-        if (geteuid() != 0) {
-            active = true; // already an ordinary user
-            return;
-        }
-        const passwd *nobody = getpwnam("nobody");
-        if (!nobody)
-            return;
-        if (setresgid(gid_t(-1), nobody->pw_gid, gid_t(-1)) != 0)
-            return;
-        if (setresuid(uid_t(-1), nobody->pw_uid, uid_t(-1)) != 0) {
-            setresgid(gid_t(-1), 0, gid_t(-1));
-            return;
-        }
-        dropped = true;
-        active = true;
-    }
-    ~UnprivilegedScope()
-    {
-        if (dropped) {
-            setresuid(uid_t(-1), 0, uid_t(-1));
-            setresgid(gid_t(-1), 0, gid_t(-1));
-        }
-    }
-    bool active = false;
-
-private:
-    bool dropped = false;
-};
-
 // If the window ever blocks in open() on a FIFO, this thread opens the
 // writing end after a while, which releases it: the test then fails on
 // what it checks instead of hanging.

@@ -3,8 +3,10 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QRect>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
@@ -74,10 +76,13 @@ void MainWindow::loadSettings()
 {
     QSettings settings = openSettings();
     if (settings.contains(QStringLiteral("Window/Geometry"))) {
-        // A damaged entry must not leave the window without a usable size.
+        // A damaged entry must not leave the window without a usable size,
+        // nor with one beyond the screens, whose backing store cannot be
+        // allocated and so never paints.
         const QRect rect = settings.value(QStringLiteral("Window/Geometry")).toRect();
+        const QScreen *screen = QGuiApplication::primaryScreen();
         if (rect.isValid())
-            setGeometry(rect);
+            setGeometry(screen ? QRect(rect.topLeft(), rect.size().boundedTo(screen->virtualSize())) : rect);
     }
     if (settings.contains(QStringLiteral("Window/State")))
         restoreState(settings.value(QStringLiteral("Window/State")).toByteArray(), 0);

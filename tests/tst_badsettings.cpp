@@ -1,0 +1,165 @@
+// A missing, empty, unreadable or damaged Varnel.ini: the window still
+// opens, at a usable size, and closing it writes settings that read back.
+
+#include "mainwindow.h"
+#include "unprivilegedscope.h"
+
+#include <QScreen>
+#include <QtTest>
+
+#include <algorithm>
+#include <memory>
+
+namespace {
+
+QString settingsPath()
+{
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation))
+        .filePath(QStringLiteral("Varnel.ini"));
+}
+
+void removeSettings()
+{
+    const QString path = settingsPath();
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::remove(path);
+    QDir(path).removeRecursively();
+}
+
+void writeSettings(const QByteArray &content)
+{
+    removeSettings();
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    QFile file(settingsPath());
+    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
+        qFatal("cannot write the settings file");
+}
+
+} // namespace
+
+class TestBadSettings : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanup();
+    void windowOpensAtUsableSize_data();
+    void windowOpensAtUsableSize();
+    void folderInPlaceOfSettings();
+    void unreadableSettings();
+
+private:
+    QSize formSize;
+};
+
+void TestBadSettings::initTestCase()
+{
+    QStandardPaths::setTestModeEnabled(true);
+    removeSettings();
+    MainWindow window;
+    formSize = window.size();
+    QVERIFY(formSize.width() >= 400 && formSize.height() >= 300);
+}
+
+void TestBadSettings::cleanup()
+{
+    removeSettings();
+}
+
+void TestBadSettings::windowOpensAtUsableSize_data()
+{
+    QTest::addColumn<QByteArray>("content"); // null: no settings file
+    QTest::addColumn<QSize>("expected");     // empty: the form's own size
+
+    QTest::newRow("missing") << QByteArray() << QSize();
+    QTest::newRow("empty") << QByteArray("") << QSize();
+    QByteArray binary(4096, '\0');
+    for (int i = 0; i < binary.size(); ++i)
+        binary[i] = char((i * 131 + 7) % 256);
+    QTest::newRow("binary garbage") << binary << QSize();
+    QTest::newRow("geometry is text") << QByteArray("[Window]\nGeometry=hello\n") << QSize();
+    QTest::newRow("geometry is a number") << QByteArray("[Window]\nGeometry=42\n") << QSize();
+    QTest::newRow("geometry is a point") << QByteArray("[Window]\nGeometry=@Point(10 10)\n") << QSize();
+    QTest::newRow("geometry of zero size") << QByteArray("[Window]\nGeometry=@Rect(10 10 0 0)\n") << QSize();
+    QTest::newRow("geometry of zero width") << QByteArray("[Window]\nGeometry=@Rect(10 10 0 500)\n") << QSize();
+    QTest::newRow("geometry of negative size") << QByteArray("[Window]\nGeometry=@Rect(10 10 -640 -480)\n") << QSize();
+    QTest::newRow("geometry cut short") << QByteArray("[Window]\nGeometry=@Rect(10 10\n") << QSize();
+    QTest::newRow("state is garbage") << QByteArray("[Window]\nState=@ByteArray(\\0\\x1garbage)\n") << QSize();
+    QTest::newRow("recent path is garbage") << QByteArray("[Path]\nRecentFilePath=@Rect(1 2 3 4)\n") << QSize();
+    // Kept within the screens, or its backing store could not be made.
+    const QSize screens = QGuiApplication::primaryScreen()->virtualSize();
+    QTest::newRow("geometry far larger than the screens")
+        << QByteArray("[Window]\nGeometry=@Rect(0 0 100000 100000)\n") << screens;
+    QTest::newRow("geometry higher than the screens") << QByteArray("[Window]\nGeometry=@Rect(5 5 600 100000)\n")
+                                                      << QSize(std::min(600, screens.width()), screens.height());
+    // The control: a sound rectangle is applied.
+    QTest::newRow("sound geometry") << QByteArray("[Window]\nGeometry=@Rect(20 30 800 500)\n") << QSize(800, 500);
+}
+
+void TestBadSettings::windowOpensAtUsableSize()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QSize, expected);
+
+    removeSettings();
+    if (!content.isNull())
+        writeSettings(content);
+
+    QSize saved;
+    {
+        MainWindow window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QCOMPARE(window.size(), expected.isEmpty() ? formSize : expected);
+        QVERIFY(window.photoWidget->width() > 100 && window.photoWidget->height() > 100);
+        saved = window.size();
+        window.close();
+    }
+
+    // What the window saved reads back, within the screens.
+    MainWindow again;
+    QCOMPARE(again.size(), saved.boundedTo(QGuiApplication::primaryScreen()->virtualSize()));
+}
+
+void TestBadSettings::folderInPlaceOfSettings()
+{
+    // QSettings keeps a failed write of a path in memory for the next
+    // reader in this process; a name of its own keeps it from other tests.
+    const QString name = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(name + QStringLiteral("-folder"));
+    const auto restoreName = qScopeGuard([name] { QCoreApplication::setApplicationName(name); });
+    QVERIFY(QDir().mkpath(settingsPath()));
+    const auto removeFolder = qScopeGuard([] { QDir(settingsPath()).removeRecursively(); });
+
+    MainWindow window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.size(), formSize);
+    window.close();
+    QVERIFY(QFileInfo(settingsPath()).isDir());
+}
+
+void TestBadSettings::unreadableSettings()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("file permissions are shown on Unix only");
+#else
+    writeSettings("[Window]\nGeometry=@Rect(20 30 800 500)\n");
+    QVERIFY(QFile::setPermissions(settingsPath(), QFile::WriteOwner));
+    std::unique_ptr<MainWindow> window;
+    {
+        UnprivilegedScope unprivileged;
+        if (!unprivileged.active)
+            QSKIP("cannot take the identity of an ordinary user here");
+        window = std::make_unique<MainWindow>();
+    }
+    QCOMPARE(window->size(), formSize);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->size(), formSize);
+#endif
+}
+
+QTEST_MAIN(TestBadSettings)
+#include "tst_badsettings.moc"
