@@ -306,6 +306,15 @@ void TestFastLoad::windowLoadMatches()
     const Loaded expected = plainLoad(path, bits, 0);
     QCOMPARE(window.sampleData().size(), expected.samples.size());
     QCOMPARE(firstDifference(window.sampleData(), expected.samples), -1);
+    // The picture shares the raster's buffer: after the resizes of showing
+    // the window and another render it must still show exactly the raster.
+    window.resize(640, 480);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.photoWidget->setStrLength(7.25);
+    const QImage raster = window.photoWidget->viewRaster();
+    QVERIFY(raster.width() > 100 && raster.height() > 100);
+    QCOMPARE(window.photoWidget->viewPicture().toImage().convertToFormat(QImage::Format_ARGB32), raster);
 }
 
 void TestFastLoad::abortKeepsWholeChunks_data()

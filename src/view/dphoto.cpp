@@ -6,6 +6,19 @@
 
 #include <algorithm>
 
+namespace {
+
+// Every pixel the view draws is opaque, so the same buffer read as RGB32
+// shows the same pixels; a pixmap made from an RGB32 image shares its data
+// instead of converting and allocating a copy on every render.
+QPixmap opaquePicture(const QImage &image)
+{
+    return QPixmap::fromImage(
+        QImage(image.constBits(), image.width(), image.height(), image.bytesPerLine(), QImage::Format_RGB32));
+}
+
+} // namespace
+
 DPhoto::DPhoto(QWidget *parent)
     : QWidget(parent)
 {}
@@ -98,6 +111,10 @@ void DPhoto::resizeEvent(QResizeEvent *event)
     vBarRect = QRect(w - barWidth, 0, barWidth, h - barWidth);
     viewRect = QRect(0, 0, w - barWidth, h - barWidth);
 
+    // The picture shares the old raster's buffer; a view too small for a new
+    // one keeps its picture, so that one needs a buffer of its own first.
+    if (w <= barWidth || h <= barWidth)
+        viewPixmap = QPixmap::fromImage(viewPixmap.toImage().copy());
     backImage = QImage(w - barWidth, h - barWidth, QImage::Format_ARGB32);
     hBarImage = QImage(hBarRect.size(), QImage::Format_ARGB32);
     vBarImage = QImage(vBarRect.size(), QImage::Format_ARGB32);
@@ -105,7 +122,7 @@ void DPhoto::resizeEvent(QResizeEvent *event)
 
     if (!backImage.isNull()) {
         backImage.fill(backColor.rgb());
-        viewPixmap = QPixmap::fromImage(backImage);
+        viewPixmap = opaquePicture(backImage);
     }
     renderHBar();
     renderVBar();
@@ -132,7 +149,7 @@ void DPhoto::renderView()
     input.background = backColor.rgb();
     renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height());
 
-    viewPixmap = QPixmap::fromImage(viewImage);
+    viewPixmap = opaquePicture(viewImage);
 }
 
 namespace {

@@ -1,0 +1,54 @@
+#ifndef VARNEL_PLAINRASTER_H
+#define VARNEL_PLAINRASTER_H
+
+#include <QImage>
+#include <QVector>
+#include <QtGlobal>
+
+#include <algorithm>
+#include <cmath>
+
+// The view's drawing rule written plainly, one setPixel per pixel, for the
+// tests and benchmarks to hold the fast raster against. Values without a
+// table entry are drawn white, as the view draws them.
+struct PlainRasterCase
+{
+    int width = 0;
+    int height = 0;
+    double period = 2.0;
+    int pointSize = 5;
+    int offsetX = 0;
+    int offsetY = 0;
+    int cursor = 0;
+    int anchor = 0;
+};
+
+inline void plainRaster(QImage &image, const PlainRasterCase &c, const QVector<quint8> &samples,
+                        const QVector<QRgb> &colors, const QVector<QRgb> &selectedColors, QRgb back = 0xff000000)
+{
+    image.fill(back);
+    const int n = samples.size();
+    const int ox = c.offsetX > 0 ? c.offsetX : 0;
+    const int oy = c.offsetY > 0 ? c.offsetY : 0;
+    const int colLimit = int(c.pointSize * c.period);
+    const int rowCount = int(std::ceil(n / c.period));
+    const int rowLimit = c.pointSize * rowCount;
+    const int first = std::min(c.cursor, c.anchor);
+    const int last = std::max(c.cursor, c.anchor);
+    const auto colorOf = [](const QVector<QRgb> &table, int v) { return v < table.size() ? table[v] : 0xffffffff; };
+    for (int x = 0; x < std::min(image.width(), colLimit); ++x) {
+        for (int y = 0; y < std::min(image.height(), rowLimit); ++y) {
+            const int row = (y + oy) / c.pointSize;
+            const double position = double(row) * c.period + double(x + ox) / double(c.pointSize);
+            if (!(n > position))
+                continue;
+            const int k = int(position);
+            const int v = samples[k];
+            image.setPixel(x, y, colorOf(colors, v));
+            if (first <= k && k <= last)
+                image.setPixel(x, y, colorOf(selectedColors, v));
+        }
+    }
+}
+
+#endif // VARNEL_PLAINRASTER_H
