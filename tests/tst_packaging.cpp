@@ -124,7 +124,7 @@ QList<Resource> parseRes(const QByteArray &res, bool *ok)
         Resource resource;
         resource.type = readOrdinal(field);
         resource.id = readOrdinal(field);
-        resource.data = res.mid(at + headerSize, dataSize);
+        resource.data = res.mid(int(at + headerSize), int(dataSize));
         // The leading empty entry only marks the file as 32-bit.
         if (dataSize > 0)
             resources.append(resource);
