@@ -36,8 +36,9 @@ inline void plainRaster(QImage &image, const PlainRasterCase &c, const QVector<q
     const int first = std::min(c.cursor, c.anchor);
     const int last = std::max(c.cursor, c.anchor);
     const auto colorOf = [](const QVector<QRgb> &table, int v) { return v < table.size() ? table[v] : 0xffffffff; };
-    for (int x = 0; x < std::min(image.width(), colLimit); ++x) {
-        for (int y = 0; y < std::min(image.height(), rowLimit); ++y) {
+    // Row by row: the same pixels as column by column, but kind to the cache.
+    for (int y = 0; y < std::min(image.height(), rowLimit); ++y) {
+        for (int x = 0; x < std::min(image.width(), colLimit); ++x) {
             const int row = (y + oy) / c.pointSize;
             const double position = double(row) * c.period + double(x + ox) / double(c.pointSize);
             if (!(n > position))

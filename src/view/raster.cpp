@@ -16,6 +16,25 @@ ColorLookup ColorLookup::from(const QRgb *colors, const QRgb *selectedColors, in
     return lookup;
 }
 
+namespace {
+
+// The first column in [from, to) where `reached` holds, or `to`; `reached`
+// must be false up to some column and true from there on.
+template<typename Predicate>
+int firstColumn(int from, int to, Predicate reached)
+{
+    while (from < to) {
+        const int middle = from + (to - from) / 2;
+        if (reached(middle))
+            to = middle;
+        else
+            from = middle + 1;
+    }
+    return from;
+}
+
+} // namespace
+
 void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height)
 {
     if (width <= 0 || height <= 0)
@@ -39,7 +58,7 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
 
     const QRgb *normal = in.colors->normal.data();
     const QRgb *selected = in.colors->selected.data();
-    const unsigned selectionSpan = unsigned(in.selectionLast - in.selectionFirst);
+    const quint8 *samples = in.samples;
 
     qint64 previousRow = -1;
     const uchar *previousLine = nullptr;
@@ -56,16 +75,22 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
             continue;
         }
         const double rowStart = double(row) * period;
-        int x = 0;
-        for (; x < drawWidth; ++x) {
-            const double position = rowStart + columnTerm[size_t(x)];
-            if (!(n > position))
-                break; // positions only grow along a row
-            const int k = int(position);
-            const quint8 v = in.samples[k];
-            line[x] = unsigned(k - in.selectionFirst) <= selectionSpan ? selected[v] : normal[v];
-        }
-        std::fill(line + x, line + width, in.background);
+        const auto positionAt = [&](int x) { return rowStart + columnTerm[size_t(x)]; };
+        // Positions only grow along a row, so the drawn pixels and, within
+        // them, the selected ones are each one run of columns. The ends of
+        // the runs are found with the very expression that draws a pixel.
+        const int end = firstColumn(0, drawWidth, [&](int x) { return !(n > positionAt(x)); });
+        const int selectedFrom = firstColumn(0, end, [&](int x) { return int(positionAt(x)) >= in.selectionFirst; });
+        const int selectedTo =
+            firstColumn(selectedFrom, end, [&](int x) { return int(positionAt(x)) > in.selectionLast; });
+        const auto draw = [&](int from, int to, const QRgb *colors) {
+            for (int x = from; x < to; ++x)
+                line[x] = colors[samples[int(positionAt(x))]];
+        };
+        draw(0, selectedFrom, normal);
+        draw(selectedFrom, selectedTo, selected);
+        draw(selectedTo, end, normal);
+        std::fill(line + end, line + width, in.background);
         previousRow = row;
         previousLine = reinterpret_cast<const uchar *>(line);
     }

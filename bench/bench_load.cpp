@@ -1,0 +1,163 @@
+// A whole load, from openFile to the view's setData, against a plain program
+// that read()s the file in 1 MiB pieces into a freshly allocated vector.
+// The file (VARNEL_BENCH_MIB MiB of random "0"/"1", 256 by default) is made
+// under the temporary folder once and kept for later runs.
+#include "benchapp.h"
+#include "mainwindow.h"
+#include "ratioreport.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+QString benchFile()
+{
+    const int mib =
+        qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : 256;
+    const QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
+    const qint64 size = qint64(mib) << 20;
+    if (QFileInfo(path).size() == size)
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QRandomGenerator random(7);
+    QByteArray piece(1 << 20, '0');
+    for (qint64 written = 0; written < size; written += piece.size()) {
+        for (char &c : piece)
+            c = char('0' + (random.generate() & 1));
+        file.write(piece);
+    }
+    return path;
+}
+
+QString path;
+
+void windowLoad(benchmark::State &state, int bits)
+{
+    const qint64 expected = QFileInfo(path).size() / bits;
+    for (auto _ : state) {
+        state.PauseTiming();
+        // A new window each time: its sample vector is freshly allocated, as
+        // in the first load of a session.
+        auto window = std::make_unique<MainWindow>();
+        window->cntBitLineEdit->setText(QString::number(bits));
+        QMetaObject::invokeMethod(window.get(), "on_cntBitLineEdit_returnPressed");
+        state.ResumeTiming();
+        window->openFile(path);
+        state.PauseTiming();
+        if (window->sampleData().size() != expected)
+            state.SkipWithError("the load did not give every sample");
+        window.reset();
+        state.ResumeTiming();
+    }
+}
+
+void plainProgram(benchmark::State &state, int bits)
+{
+    const qint64 n = QFileInfo(path).size() / bits;
+    std::vector<char> piece(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        std::vector<quint8> samples(size_t(n), 0);
+        qint64 k = 0;
+        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+            if (bits == 1) {
+                for (ssize_t i = 0; i < got && k < n; ++i)
+                    samples[size_t(k++)] = quint8(piece[size_t(i)] - '0');
+            } else {
+                for (ssize_t i = 0; i + bits <= got && k < n; i += bits) {
+                    unsigned value = 0;
+                    for (int j = 0; j < bits; ++j)
+                        value = value * 2 + unsigned(piece[size_t(i + j)] - '0');
+                    samples[size_t(k++)] = quint8(value);
+                }
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+qint64 statusKiB(const char *key)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(key))
+            return line.mid(int(qstrlen(key))).trimmed().split(' ').value(0).toLongLong();
+    }
+    return -1;
+}
+
+// Peak memory of one load above what the process held before it, less the
+// sample vector itself.
+void reportPeak(int bits)
+{
+    auto window = std::make_unique<MainWindow>();
+    window->cntBitLineEdit->setText(QString::number(bits));
+    QMetaObject::invokeMethod(window.get(), "on_cntBitLineEdit_returnPressed");
+    const qint64 before = statusKiB("VmRSS:");
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (before < 0 || !reset.open(QIODevice::WriteOnly) || reset.write("5") != 1) {
+        std::printf("peak memory: not measurable here\n");
+        return;
+    }
+    reset.close();
+    window->openFile(path);
+    const qint64 peak = statusKiB("VmHWM:");
+    const double vectorMiB = window->sampleData().size() / 1048576.0;
+    const double extraMiB = (peak - before) / 1024.0 - vectorMiB;
+    std::printf("%-58s %8.1f MiB above the %.1f MiB sample vector (goal <= 64) %s\n",
+                (std::string("peak memory of a load, Bit ") + std::to_string(bits)).c_str(), extraMiB, vectorMiB,
+                extraMiB <= 64 ? "met" : "MISSED");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    prepareHeadless();
+    QApplication app(argc, argv);
+    QStandardPaths::setTestModeEnabled(true);
+    benchmark::Initialize(&argc, argv);
+    path = benchFile();
+
+    for (const int bits : {1, 8}) {
+        const std::string suffix = "/bit " + std::to_string(bits);
+        benchmark::RegisterBenchmark(("plain program" + suffix).c_str(), plainProgram, bits)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+        benchmark::RegisterBenchmark(("window load" + suffix).c_str(), windowLoad, bits)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime();
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatios, load of %s (%lld MiB):\n", qPrintable(QFileInfo(path).fileName()),
+                QFileInfo(path).size() >> 20);
+    for (const int bits : {1, 8}) {
+        const std::string suffix = "/bit " + std::to_string(bits);
+        reporter.ratio(("window load / plain program, Bit " + std::to_string(bits)).c_str(),
+                       "window load" + suffix + "/real_time", "plain program" + suffix + "/real_time", 1.5);
+    }
+    for (const int bits : {1, 8})
+        reportPeak(bits);
+    benchmark::Shutdown();
+    return 0;
+}
