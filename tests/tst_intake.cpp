@@ -66,6 +66,27 @@ bool sendDrop(MainWindow &window, QMimeData *mime)
     return drop.isAccepted();
 }
 
+// Closes every message box shown while it lives and keeps its text, so an
+// unexpected box fails a test instead of blocking it.
+class MessageBoxCatcher
+{
+public:
+    MessageBoxCatcher()
+    {
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                texts << box->text();
+                box->done(QMessageBox::Ok);
+            }
+        });
+        timer.start(10);
+    }
+    QStringList texts;
+
+private:
+    QTimer timer;
+};
+
 } // namespace
 
 class TestIntake : public QObject
@@ -158,9 +179,11 @@ void TestIntake::dropUriList()
     // Raw data keeps the scheme as written.
     mime.setData(QStringLiteral("text/uri-list"), files.fill(uriList));
 
+    const MessageBoxCatcher boxes;
     QVERIFY(sendDrop(window, &mime));
     QCOMPARE(window.windowTitle(), title);
     QCOMPARE(samplesOf(window), samples);
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 void TestIntake::dropText_data()
@@ -190,9 +213,11 @@ void TestIntake::dropText()
     mime.setText(QString::fromUtf8(files.fill(text)));
     QVERIFY(!mime.hasUrls());
 
+    const MessageBoxCatcher boxes;
     QVERIFY(sendDrop(window, &mime));
     QCOMPARE(window.windowTitle(), title);
     QCOMPARE(samplesOf(window), samples);
+    QCOMPARE(boxes.texts, QStringList());
 }
 
 void TestIntake::dropFolderReportsOpenFailure()
@@ -242,8 +267,10 @@ void TestIntake::openDialogOpensChosenFile()
         // accept() is protected in QFileDialog; the slot runs the same checks.
         QMetaObject::invokeMethod(dialog, "accept");
     });
+    const MessageBoxCatcher boxes;
     window.actionOpen->trigger();
 
+    QCOMPARE(boxes.texts, QStringList());
     QCOMPARE(caption, QStringLiteral("Select File"));
     QCOMPARE(filters, (QStringList{"Raw Data (*)", "bin (*.bin)", "txt (*.txt)"}));
     QCOMPARE(window.windowTitle(), QStringLiteral("second.txt - Varnel"));
@@ -271,8 +298,10 @@ void TestIntake::openDialogCancelledChangesNothing()
             selected = dialog->selectedFiles();
             dialog->reject();
         });
+        const MessageBoxCatcher boxes;
         window.actionOpen->trigger();
 
+        QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(directory, QDir(files.dir.path()).absolutePath());
         QCOMPARE(selected, QStringList{files.first});
         QCOMPARE(window.windowTitle(), QStringLiteral("first.txt - Varnel"));
