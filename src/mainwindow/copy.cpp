@@ -19,6 +19,8 @@ void MainWindow::on_actionCopy_triggered()
             text = stream.read(range.characterCount);
         } catch (const std::bad_alloc &) {
             text.clear();
+            // The stream keeps what it buffered until the next seek.
+            stream.seek(range.bytePosition);
         }
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
