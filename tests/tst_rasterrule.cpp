@@ -14,6 +14,8 @@ private slots:
     void matchesRule_data();
     void matchesRule();
     void randomCases();
+    void selectionChangeRedrawsEnough_data();
+    void selectionChangeRedrawsEnough();
     void keepsToItsBuffer();
 };
 
@@ -39,8 +41,11 @@ QVector<QRgb> tableOf(int count, quint32 base)
 }
 
 // Renders with the fast raster into a buffer that starts dirty, and returns
-// the first pixel that differs from the plain rule, or an empty string.
-QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, int colorCount)
+// the first pixel that differs from the plain rule, or an empty string. With
+// `before`, the buffer first holds the drawing of that case, and only the
+// rows showing a sample whose selected state changed are drawn again.
+QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, int colorCount,
+                      const PlainRasterCase *before = nullptr)
 {
     const QVector<QRgb> colors = tableOf(colorCount, 0x204060);
     const QVector<QRgb> selected = tableOf(colorCount, 0x806040);
@@ -60,7 +65,17 @@ QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, 
     input.colors = &lookup;
     QImage actual(c.width, c.height, QImage::Format_ARGB32);
     actual.fill(0xff123456); // left-overs of an earlier picture must not survive
-    renderRaster(input, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height());
+    if (before) {
+        RasterInput old = input;
+        old.selectionFirst = std::min(before->cursor, before->anchor);
+        old.selectionLast = std::max(before->cursor, before->anchor);
+        renderRaster(old, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height());
+        const SampleRanges change =
+            selectionChange(old.selectionFirst, old.selectionLast, input.selectionFirst, input.selectionLast);
+        renderRaster(input, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height(), &change);
+    } else {
+        renderRaster(input, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height());
+    }
 
     for (int y = 0; y < c.height; ++y) {
         for (int x = 0; x < c.width; ++x) {
@@ -129,13 +144,47 @@ void TestRasterRule::randomCases()
         c.cursor = random.bounded(n + 10);
         c.anchor = random.bounded(4) == 0 ? random.bounded(n + 10) : c.cursor;
         const int colors = 1 << (1 + random.bounded(8));
-        const QString mismatch = firstMismatch(c, randomSamples(n, colors, quint32(round)), colors);
+        PlainRasterCase before = c;
+        before.cursor = random.bounded(n + 10);
+        before.anchor = random.bounded(2) == 0 ? before.cursor : random.bounded(n + 10);
+        const QString mismatch =
+            firstMismatch(c, randomSamples(n, colors, quint32(round)), colors, round % 2 ? &before : nullptr);
         QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1, period %2, point %3: %4")
                                                     .arg(round)
                                                     .arg(c.period)
                                                     .arg(c.pointSize)
                                                     .arg(mismatch)));
     }
+}
+
+void TestRasterRule::selectionChangeRedrawsEnough_data()
+{
+    QTest::addColumn<PlainRasterCase>("rasterCase");
+    QTest::addColumn<int>("oldCursor");
+    QTest::addColumn<int>("oldAnchor");
+
+    //                                          w    h   period  ps  ox  oy  cur anchor
+    QTest::newRow("cursor one step right") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 31, 31} << 30 << 30;
+    QTest::newRow("cursor to the next row") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 44, 44} << 31 << 31;
+    QTest::newRow("cursor on a straddling sample") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 37, 37} << 12 << 12;
+    QTest::newRow("selection grows") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 90, 10} << 60 << 10;
+    QTest::newRow("selection shrinks") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 30, 10} << 90 << 10;
+    QTest::newRow("anchor jumps across") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 20, 200} << 20 << 5;
+    QTest::newRow("far jump with offsets") << PlainRasterCase{100, 70, 33.3, 3, 17, 40, 900, 900} << 150 << 150;
+    QTest::newRow("from outside the view") << PlainRasterCase{60, 40, 20, 2, 0, 0, 15, 15} << 5000 << 5000;
+    QTest::newRow("point 1") << PlainRasterCase{200, 100, 400.25, 1, 0, 0, 1201, 1200} << 1200 << 1200;
+}
+
+void TestRasterRule::selectionChangeRedrawsEnough()
+{
+    QFETCH(PlainRasterCase, rasterCase);
+    QFETCH(int, oldCursor);
+    QFETCH(int, oldAnchor);
+    PlainRasterCase before = rasterCase;
+    before.cursor = oldCursor;
+    before.anchor = oldAnchor;
+    const QString mismatch = firstMismatch(rasterCase, randomSamples(6000, 4, 8), 4, &before);
+    QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }
 
 void TestRasterRule::keepsToItsBuffer()

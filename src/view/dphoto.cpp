@@ -28,6 +28,7 @@ DPhoto::~DPhoto() = default;
 void DPhoto::setData(const SampleVector *data)
 {
     samples = data;
+    rasterDrawn = false; // the same vector may hold new samples
     // A shorter vector than before may leave the cursor outside the data.
     const int last = std::max(sampleCount() - 1, 0);
     curPos = std::min(curPos, last);
@@ -62,6 +63,7 @@ void DPhoto::setColorCnt(int cnt)
         selColorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 100, 170, 255).rgb();
 
     colorLookup = ColorLookup::from(colorTable.get(), selColorTable.get(), cnt);
+    rasterDrawn = false;
 }
 
 void DPhoto::renderAll()
@@ -119,6 +121,7 @@ void DPhoto::resizeEvent(QResizeEvent *event)
     hBarImage = QImage(hBarRect.size(), QImage::Format_ARGB32);
     vBarImage = QImage(vBarRect.size(), QImage::Format_ARGB32);
     viewImage = QImage(viewRect.size(), QImage::Format_ARGB32);
+    rasterDrawn = false;
 
     if (!backImage.isNull()) {
         backImage.fill(backColor.rgb());
@@ -147,7 +150,16 @@ void DPhoto::renderView()
     input.selectionLast = std::max(curPos, selAnchor);
     input.colors = &colorLookup;
     input.background = backColor.rgb();
-    renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height());
+    const RasterInput &d = drawnRaster;
+    const bool selectionOnly = rasterDrawn && d.samples == input.samples && d.sampleCount == input.sampleCount &&
+                               d.period == input.period && d.pointSize == input.pointSize &&
+                               d.offsetX == input.offsetX && d.offsetY == input.offsetY;
+    const SampleRanges change =
+        selectionChange(d.selectionFirst, d.selectionLast, input.selectionFirst, input.selectionLast);
+    renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height(),
+                 selectionOnly ? &change : nullptr);
+    drawnRaster = input;
+    rasterDrawn = true;
 
     viewPixmap = opaquePicture(viewImage);
 }

@@ -126,6 +126,10 @@ private:
     std::unique_ptr<QRgb[]> selColorTable;
     // Both tables padded to every byte value, for the raster's lookups.
     ColorLookup colorLookup = ColorLookup::from(nullptr, nullptr, 0);
+    // What viewImage shows, so that a change of the selection alone draws
+    // again only the point rows it touches.
+    RasterInput drawnRaster;
+    bool rasterDrawn = false;
 };
 
 #endif // VARNEL_DPHOTO_H

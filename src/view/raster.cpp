@@ -33,9 +33,33 @@ int firstColumn(int from, int to, Predicate reached)
     return from;
 }
 
+// Whether a point row whose drawn columns end at `end` shows a sample of
+// the ranges: its samples run from the first column's to the last one's.
+template<typename Position>
+bool showsAny(const SampleRanges &ranges, int end, Position positionAt)
+{
+    if (end == 0)
+        return false;
+    const int first = int(positionAt(0));
+    const int last = int(positionAt(end - 1));
+    return std::any_of(ranges.ranges.begin(), ranges.ranges.end(),
+                       [&](const SampleRanges::Range &r) { return r.first <= last && r.last >= first; });
+}
+
 } // namespace
 
-void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height)
+SampleRanges selectionChange(int oldFirst, int oldLast, int newFirst, int newLast)
+{
+    // A sample in one selection but not the other lies between the two
+    // first ends or between the two last ends.
+    SampleRanges change;
+    change.ranges[0] = {std::min(oldFirst, newFirst), std::max(oldFirst, newFirst)};
+    change.ranges[1] = {std::min(oldLast, newLast), std::max(oldLast, newLast)};
+    return change;
+}
+
+void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height,
+                  const SampleRanges *onlyRowsShowing)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -62,16 +86,20 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
 
     qint64 previousRow = -1;
     const uchar *previousLine = nullptr;
+    bool previousKept = false;
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
         if (y >= drawHeight) {
+            if (onlyRowsShowing)
+                break; // the rows below the content never change
             std::fill(line, line + width, in.background);
             continue;
         }
         const qint64 row = (y + oy) / pointSize;
         if (row == previousRow) {
             // Pixel rows of one point row are identical.
-            std::memcpy(line, previousLine, size_t(width) * sizeof(QRgb));
+            if (!previousKept)
+                std::memcpy(line, previousLine, size_t(width) * sizeof(QRgb));
             continue;
         }
         const double rowStart = double(row) * period;
@@ -80,6 +108,10 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         // them, the selected ones are each one run of columns. The ends of
         // the runs are found with the very expression that draws a pixel.
         const int end = firstColumn(0, drawWidth, [&](int x) { return !(n > positionAt(x)); });
+        previousRow = row;
+        previousKept = onlyRowsShowing && !showsAny(*onlyRowsShowing, end, positionAt);
+        if (previousKept)
+            continue;
         const int selectedFrom = firstColumn(0, end, [&](int x) { return int(positionAt(x)) >= in.selectionFirst; });
         const int selectedTo =
             firstColumn(selectedFrom, end, [&](int x) { return int(positionAt(x)) > in.selectionLast; });
@@ -91,7 +123,6 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         draw(selectedFrom, selectedTo, selected);
         draw(selectedTo, end, normal);
         std::fill(line + end, line + width, in.background);
-        previousRow = row;
         previousLine = reinterpret_cast<const uchar *>(line);
     }
 }

@@ -37,6 +37,24 @@ struct RasterInput
 // pixels. Row r of points begins at sample position r * period; content pixel
 // (x + offsetX, y + offsetY) shows at (x, y). Pixels with no sample get the
 // background colour, so the whole buffer is written.
-void renderRaster(const RasterInput &input, uchar *bits, qsizetype bytesPerLine, int width, int height);
+//
+// With `onlyRowsShowing`, the buffer must hold the drawing of the same input
+// but for the selection, and only the point rows that show a sample of one of
+// the inclusive ranges are drawn again: enough after a selection change when
+// the ranges cover every sample whose selected state changed.
+struct SampleRanges
+{
+    struct Range
+    {
+        int first = 0;
+        int last = -1;
+    };
+    std::array<Range, 2> ranges{};
+};
+void renderRaster(const RasterInput &input, uchar *bits, qsizetype bytesPerLine, int width, int height,
+                  const SampleRanges *onlyRowsShowing = nullptr);
+
+// The samples whose selected state differs between two selections.
+SampleRanges selectionChange(int oldFirst, int oldLast, int newFirst, int newLast);
 
 #endif // VARNEL_RASTER_H
