@@ -19,7 +19,9 @@ struct Setting
     int pointSize;
     double period;
 };
-constexpr Setting settings[] = {{"point 5, period 400.5", 5, 400.5}, {"point 1, period 4000", 1, 4000}};
+// Whole periods: Down then moves by exactly one row, and scrolls at every
+// press once the cursor is at the bottom edge.
+constexpr Setting settings[] = {{"point 5, period 400", 5, 400}, {"point 1, period 4000", 1, 4000}};
 
 struct Fixture
 {
@@ -28,7 +30,7 @@ struct Fixture
 
     Fixture()
     {
-        samples.resize(1080 * 4000 + 100000);
+        samples.resize(2400 * 4000);
         QRandomGenerator random(3);
         for (quint8 &s : samples)
             s = quint8(random.bounded(4));
@@ -64,6 +66,32 @@ void keyPress(benchmark::State &state, Setting setting)
         state.SkipWithError("the view has not the full HD size");
 }
 
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(&fixture->view, &event);
+}
+
+// Holding Down at the bottom edge: every press scrolls, so the whole raster
+// is drawn again each time.
+void scrollingKeyPress(benchmark::State &state, Setting setting)
+{
+    prepare(setting);
+    press(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 3000 && fixture->view.verticalOffset() == 0; ++i)
+        press(Qt::Key_Down);
+    int scrolled = 0;
+    for (auto _ : state) {
+        const int before = fixture->view.verticalOffset();
+        press(Qt::Key_Down);
+        fixture->view.repaint();
+        scrolled += fixture->view.verticalOffset() != before;
+    }
+    if (scrolled != int(state.iterations()))
+        state.SkipWithError(("not every press scrolled: " + std::to_string(scrolled)).c_str());
+    press(Qt::Key_Home, Qt::ControlModifier);
+}
+
 void paintOnly(benchmark::State &state, Setting setting)
 {
     prepare(setting);
@@ -92,6 +120,9 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(nameOf("key press", setting).c_str(), keyPress, setting)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nameOf("scrolling key press", setting).c_str(), scrollingKeyPress, setting)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(150);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -101,8 +132,11 @@ int main(int argc, char **argv)
         const double ms = reporter.ms(nameOf("key press", setting));
         std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n", (std::string("key press, ") + setting.name).c_str(), ms,
                     ms >= 0 && ms < 5 ? "met" : "MISSED");
-        reporter.ratio((std::string("key press / paint only, ") + setting.name).c_str(), nameOf("key press", setting),
-                       nameOf("paint only", setting), 1e9);
+        const double scrolling = reporter.ms(nameOf("scrolling key press", setting) + "/iterations:150");
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n", (std::string("scrolling key press, ") + setting.name).c_str(),
+                    scrolling, scrolling >= 0 && scrolling < 5 ? "met" : "MISSED");
+        std::printf("%-58s %8.2f ms\n", (std::string("paint alone, ") + setting.name).c_str(),
+                    reporter.ms(nameOf("paint only", setting)));
     }
     benchmark::Shutdown();
     return 0;
