@@ -69,10 +69,13 @@ QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, 
         RasterInput old = input;
         old.selectionFirst = std::min(before->cursor, before->anchor);
         old.selectionLast = std::max(before->cursor, before->anchor);
+        old.offsetY = before->offsetY;
         renderRaster(old, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height());
-        const SampleRanges change =
+        const int dy = std::max(input.offsetY, 0) - std::max(old.offsetY, 0);
+        PartialRedraw redraw = scrollRows(actual.bits(), actual.bytesPerLine(), actual.height(), dy);
+        redraw.changed =
             selectionChange(old.selectionFirst, old.selectionLast, input.selectionFirst, input.selectionLast);
-        renderRaster(input, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height(), &change);
+        renderRaster(input, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height(), &redraw);
     } else {
         renderRaster(input, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height());
     }
@@ -147,6 +150,9 @@ void TestRasterRule::randomCases()
         PlainRasterCase before = c;
         before.cursor = random.bounded(n + 10);
         before.anchor = random.bounded(2) == 0 ? before.cursor : random.bounded(n + 10);
+        // A scroll moves the old pixels only when the content fills the height.
+        if (qint64(c.pointSize) * qint64(std::ceil(n / c.period)) >= c.height)
+            before.offsetY = random.bounded(3) == 0 ? c.offsetY : std::max(c.offsetY + random.bounded(60) - 30, 0);
         const QString mismatch =
             firstMismatch(c, randomSamples(n, colors, quint32(round)), colors, round % 2 ? &before : nullptr);
         QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1, period %2, point %3: %4")
@@ -162,17 +168,23 @@ void TestRasterRule::selectionChangeRedrawsEnough_data()
     QTest::addColumn<PlainRasterCase>("rasterCase");
     QTest::addColumn<int>("oldCursor");
     QTest::addColumn<int>("oldAnchor");
+    QTest::addColumn<int>("oldOffsetY"); // the raster fills the view's height whenever it differs
 
     //                                          w    h   period  ps  ox  oy  cur anchor
-    QTest::newRow("cursor one step right") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 31, 31} << 30 << 30;
-    QTest::newRow("cursor to the next row") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 44, 44} << 31 << 31;
-    QTest::newRow("cursor on a straddling sample") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 37, 37} << 12 << 12;
-    QTest::newRow("selection grows") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 90, 10} << 60 << 10;
-    QTest::newRow("selection shrinks") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 30, 10} << 90 << 10;
-    QTest::newRow("anchor jumps across") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 20, 200} << 20 << 5;
-    QTest::newRow("far jump with offsets") << PlainRasterCase{100, 70, 33.3, 3, 17, 40, 900, 900} << 150 << 150;
-    QTest::newRow("from outside the view") << PlainRasterCase{60, 40, 20, 2, 0, 0, 15, 15} << 5000 << 5000;
-    QTest::newRow("point 1") << PlainRasterCase{200, 100, 400.25, 1, 0, 0, 1201, 1200} << 1200 << 1200;
+    QTest::newRow("cursor one step right") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 31, 31} << 30 << 30 << 0;
+    QTest::newRow("cursor to the next row") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 44, 44} << 31 << 31 << 0;
+    QTest::newRow("cursor on a straddling sample") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 37, 37} << 12 << 12 << 0;
+    QTest::newRow("selection grows") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 90, 10} << 60 << 10 << 0;
+    QTest::newRow("selection shrinks") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 30, 10} << 90 << 10 << 0;
+    QTest::newRow("anchor jumps across") << PlainRasterCase{120, 90, 12.5, 4, 0, 0, 20, 200} << 20 << 5 << 0;
+    QTest::newRow("far jump with offsets") << PlainRasterCase{100, 70, 33.3, 3, 17, 40, 900, 900} << 150 << 150 << 40;
+    QTest::newRow("from outside the view") << PlainRasterCase{60, 40, 20, 2, 0, 0, 15, 15} << 5000 << 5000 << 0;
+    QTest::newRow("point 1") << PlainRasterCase{200, 100, 400.25, 1, 0, 0, 1201, 1200} << 1200 << 1200 << 0;
+    QTest::newRow("scroll down one point") << PlainRasterCase{120, 90, 12.5, 4, 0, 44, 31, 31} << 28 << 28 << 40;
+    QTest::newRow("scroll up one point") << PlainRasterCase{120, 90, 12.5, 4, 0, 36, 31, 31} << 34 << 34 << 40;
+    QTest::newRow("scroll by odd pixels") << PlainRasterCase{120, 90, 12.25, 5, 3, 107, 300, 280} << 300 << 300 << 100;
+    QTest::newRow("scroll past the view") << PlainRasterCase{120, 90, 12.5, 4, 0, 300, 31, 31} << 31 << 31 << 0;
+    QTest::newRow("scroll at point 1") << PlainRasterCase{150, 80, 40.5, 1, 0, 11, 500, 500} << 459 << 459 << 10;
 }
 
 void TestRasterRule::selectionChangeRedrawsEnough()
@@ -180,9 +192,11 @@ void TestRasterRule::selectionChangeRedrawsEnough()
     QFETCH(PlainRasterCase, rasterCase);
     QFETCH(int, oldCursor);
     QFETCH(int, oldAnchor);
+    QFETCH(int, oldOffsetY);
     PlainRasterCase before = rasterCase;
     before.cursor = oldCursor;
     before.anchor = oldAnchor;
+    before.offsetY = oldOffsetY;
     const QString mismatch = firstMismatch(rasterCase, randomSamples(6000, 4, 8), 4, &before);
     QVERIFY2(mismatch.isEmpty(), qPrintable(mismatch));
 }

@@ -150,14 +150,23 @@ void DPhoto::renderView()
     input.selectionLast = std::max(curPos, selAnchor);
     input.colors = &colorLookup;
     input.background = backColor.rgb();
+    // A change of the selection, a vertical scroll or both reuse the pixels
+    // already drawn; anything else draws the whole raster.
     const RasterInput &d = drawnRaster;
-    const bool selectionOnly = rasterDrawn && d.samples == input.samples && d.sampleCount == input.sampleCount &&
-                               d.period == input.period && d.pointSize == input.pointSize &&
-                               d.offsetX == input.offsetX && d.offsetY == input.offsetY;
-    const SampleRanges change =
-        selectionChange(d.selectionFirst, d.selectionLast, input.selectionFirst, input.selectionLast);
-    renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height(),
-                 selectionOnly ? &change : nullptr);
+    const ViewGeometry g = viewGeometry();
+    const bool reusable = rasterDrawn && d.samples == input.samples && d.sampleCount == input.sampleCount &&
+                          d.period == input.period && d.pointSize == input.pointSize && d.offsetX == input.offsetX;
+    // Rows past the content stay background wherever the content is, so
+    // only a raster that fills the view's height may move.
+    const bool movable = qint64(pointSize) * g.rowCount() >= viewImage.height();
+    const int dy = std::max(input.offsetY, 0) - std::max(d.offsetY, 0);
+    if (reusable && (dy == 0 || movable)) {
+        PartialRedraw redraw = scrollRows(viewImage.bits(), viewImage.bytesPerLine(), viewImage.height(), dy);
+        redraw.changed = selectionChange(d.selectionFirst, d.selectionLast, input.selectionFirst, input.selectionLast);
+        renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height(), &redraw);
+    } else {
+        renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height());
+    }
     drawnRaster = input;
     rasterDrawn = true;
 

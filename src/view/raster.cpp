@@ -58,8 +58,27 @@ SampleRanges selectionChange(int oldFirst, int oldLast, int newFirst, int newLas
     return change;
 }
 
+PartialRedraw scrollRows(uchar *bits, qsizetype bytesPerLine, int height, int dy)
+{
+    PartialRedraw redraw;
+    const int moved = height - std::abs(dy);
+    if (moved <= 0) {
+        redraw.freshTo = height;
+        return redraw;
+    }
+    if (dy > 0) {
+        std::memmove(bits, bits + dy * bytesPerLine, size_t(moved * bytesPerLine));
+        redraw.freshFrom = moved;
+        redraw.freshTo = height;
+    } else if (dy < 0) {
+        std::memmove(bits - dy * bytesPerLine, bits, size_t(moved * bytesPerLine));
+        redraw.freshTo = -dy;
+    }
+    return redraw;
+}
+
 void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height,
-                  const SampleRanges *onlyRowsShowing)
+                  const PartialRedraw *partial)
 {
     if (width <= 0 || height <= 0)
         return;
@@ -89,16 +108,16 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
     bool previousKept = false;
     for (int y = 0; y < height; ++y) {
         auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
+        const bool fresh = partial && y >= partial->freshFrom && y < partial->freshTo;
         if (y >= drawHeight) {
-            if (onlyRowsShowing)
-                break; // the rows below the content never change
-            std::fill(line, line + width, in.background);
+            if (!partial || fresh)
+                std::fill(line, line + width, in.background);
             continue;
         }
         const qint64 row = (y + oy) / pointSize;
         if (row == previousRow) {
             // Pixel rows of one point row are identical.
-            if (!previousKept)
+            if (!previousKept || fresh)
                 std::memcpy(line, previousLine, size_t(width) * sizeof(QRgb));
             continue;
         }
@@ -109,7 +128,8 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         // the runs are found with the very expression that draws a pixel.
         const int end = firstColumn(0, drawWidth, [&](int x) { return !(n > positionAt(x)); });
         previousRow = row;
-        previousKept = onlyRowsShowing && !showsAny(*onlyRowsShowing, end, positionAt);
+        previousLine = reinterpret_cast<const uchar *>(line);
+        previousKept = partial && !fresh && !showsAny(partial->changed, end, positionAt);
         if (previousKept)
             continue;
         const int selectedFrom = firstColumn(0, end, [&](int x) { return int(positionAt(x)) >= in.selectionFirst; });
@@ -123,6 +143,5 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         draw(selectedFrom, selectedTo, selected);
         draw(selectedTo, end, normal);
         std::fill(line + end, line + width, in.background);
-        previousLine = reinterpret_cast<const uchar *>(line);
     }
 }

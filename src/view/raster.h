@@ -38,10 +38,11 @@ struct RasterInput
 // (x + offsetX, y + offsetY) shows at (x, y). Pixels with no sample get the
 // background colour, so the whole buffer is written.
 //
-// With `onlyRowsShowing`, the buffer must hold the drawing of the same input
-// but for the selection, and only the point rows that show a sample of one of
-// the inclusive ranges are drawn again: enough after a selection change when
-// the ranges cover every sample whose selected state changed.
+// With `partial`, the buffer must already hold the right pixels in every row
+// outside the fresh band, except for the selection: only the point rows that
+// show a sample of the changed ranges, and the rows of the fresh band, are
+// drawn again. Enough after a selection change when the ranges cover every
+// sample whose selected state changed.
 struct SampleRanges
 {
     struct Range
@@ -51,8 +52,19 @@ struct SampleRanges
     };
     std::array<Range, 2> ranges{};
 };
+struct PartialRedraw
+{
+    SampleRanges changed;
+    int freshFrom = 0; // pixel rows [freshFrom, freshTo) are drawn whatever they show
+    int freshTo = 0;
+};
 void renderRaster(const RasterInput &input, uchar *bits, qsizetype bytesPerLine, int width, int height,
-                  const SampleRanges *onlyRowsShowing = nullptr);
+                  const PartialRedraw *partial = nullptr);
+
+// Moves the pixel rows of a drawing up by `dy` rows (down for a negative
+// one), as a vertical scroll by dy pixels moves the content, and returns the
+// band of rows that no longer hold anything valid.
+PartialRedraw scrollRows(uchar *bits, qsizetype bytesPerLine, int height, int dy);
 
 // The samples whose selected state differs between two selections.
 SampleRanges selectionChange(int oldFirst, int oldLast, int newFirst, int newLast);
