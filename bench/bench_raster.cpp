@@ -53,8 +53,9 @@ void renderView(benchmark::State &state, Setting setting)
     fixture->view.setPointSize(setting.pointSize);
     fixture->view.setStrLength(setting.period);
     for (auto _ : state) {
-        // Stores the period and draws the raster, both strips and the pixmap.
-        fixture->view.setStrLength(setting.period);
+        // New data: the whole raster, both strips and the pixmap are drawn
+        // again (an unchanged period would let the view keep its pixels).
+        fixture->view.setData(&fixture->samples);
         benchmark::ClobberMemory();
     }
     if (fixture->view.viewRaster().size() != QSize(viewWidth, viewHeight))

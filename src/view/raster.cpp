@@ -135,7 +135,16 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         const int selectedFrom = firstColumn(0, end, [&](int x) { return int(positionAt(x)) >= in.selectionFirst; });
         const int selectedTo =
             firstColumn(selectedFrom, end, [&](int x) { return int(positionAt(x)) > in.selectionLast; });
+        // At point size 1 a row that starts on a whole sample shows whole
+        // positions, each exact in a double: consecutive samples.
+        const bool consecutive = pointSize == 1 && rowStart == std::floor(rowStart) && rowStart < 0x1p52;
         const auto draw = [&](int from, int to, const QRgb *colors) {
+            if (consecutive) {
+                const quint8 *first = samples + qint64(rowStart) + ox;
+                for (int x = from; x < to; ++x)
+                    line[x] = colors[first[x]];
+                return;
+            }
             for (int x = from; x < to; ++x)
                 line[x] = colors[samples[int(positionAt(x))]];
         };
