@@ -18,4 +18,4 @@ if [ -z "$runner" ]; then
 fi
 
 # The files regex skips the generated moc, uic and rcc sources.
-"$runner" -quiet -p "$build_dir" -j "$(nproc)" "$@" "$PWD/(src|tests|bench)/[^/]+(/[^/]+)?\.cpp$"
+"$runner" -quiet -p "$build_dir" -j "$(nproc)" "$@" "$PWD/(src|tests|bench|scripts)/[^/]+(/[^/]+)?\.cpp$"
