@@ -59,7 +59,8 @@ void keyPress(benchmark::State &state, Setting setting)
         // Right and Left in turn keep the cursor and the scroll in place.
         QKeyEvent press(QEvent::KeyPress, right ? Qt::Key_Right : Qt::Key_Left, Qt::NoModifier);
         QApplication::sendEvent(&fixture->view, &press);
-        fixture->view.repaint();
+        // The repaint the key asked for, as the event loop would run it.
+        QApplication::processEvents();
         right = !right;
     }
     if (fixture->view.viewRaster().size() != QSize(1920, 1080))
@@ -84,7 +85,7 @@ void scrollingKeyPress(benchmark::State &state, Setting setting)
     for (auto _ : state) {
         const int before = fixture->view.verticalOffset();
         press(Qt::Key_Down);
-        fixture->view.repaint();
+        QApplication::processEvents();
         scrolled += fixture->view.verticalOffset() != before;
     }
     if (scrolled != int(state.iterations()))

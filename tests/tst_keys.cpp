@@ -103,6 +103,32 @@ int pressCount(const QStringList &keys)
     return count;
 }
 
+// Collects the regions the view is asked to paint.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+// Every pixel of `after` that differs from `before` lies in `painted`
+// (shifted by the image's place in the view).
+bool changesArePainted(const QImage &before, const QImage &after, const QRegion &painted, QPoint origin)
+{
+    for (int y = 0; y < after.height(); ++y)
+        for (int x = 0; x < after.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y) && !painted.contains(origin + QPoint(x, y)))
+                return false;
+    return true;
+}
+
 QStringList capturedLog;
 
 void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
@@ -131,6 +157,8 @@ private slots:
     void ctrlRightLog();
     void drawnSelection_data();
     void drawnSelection();
+    void changesReachTheScreen_data();
+    void changesReachTheScreen();
 };
 
 void TestKeys::initTestCase()
@@ -555,6 +583,56 @@ void TestKeys::drawnSelection()
     }
     // The highlighted samples are on screen, not just absent elsewhere.
     QVERIFY(selectedPixels > 0);
+}
+
+void TestKeys::changesReachTheScreen_data()
+{
+    QTest::addColumn<QStringList>("keys");
+
+    QTest::newRow("one step") << QStringList{"Right"};
+    QTest::newRow("shift selection grows and collapses") << (times(4, "Shift+Right") << "Left");
+    QTest::newRow("step back into the previous row") << QStringList{"Down", "Home", "Left"};
+    QTest::newRow("down past the bottom edge scrolls") << times(12, "Down");
+    QTest::newRow("up past the top edge scrolls back") << (QStringList{"Ctrl+End"} << times(6, "Up"));
+    QTest::newRow("page right and home") << QStringList{"Ctrl+Right", "Ctrl+Right", "Home"};
+}
+
+// A key redraws only what changed and asks for a repaint of only that; the
+// pixels that changed must all be inside what is painted.
+void TestKeys::changesReachTheScreen()
+{
+    QFETCH(QStringList, keys);
+
+    DPhoto view;
+    showView(view, 120, 60);
+    const SampleVector samples = cyclingSamples(400, 16);
+    attach(view, samples, 16, 30.5, 6);
+    PaintRecorder recorder;
+    view.installEventFilter(&recorder);
+    QCoreApplication::processEvents();
+
+    for (const QString &key : keys) {
+        const QImage raster = view.viewRaster().copy();
+        const QImage hBar = view.hBarRaster().copy();
+        const QImage vBar = view.vBarRaster().copy();
+        recorder.painted = QRegion();
+        press(view, {key});
+        QCoreApplication::processEvents();
+        QVERIFY2(changesArePainted(raster, view.viewRaster(), recorder.painted, view.viewArea().topLeft()),
+                 qPrintable(key));
+        QVERIFY2(changesArePainted(hBar, view.hBarRaster(), recorder.painted, view.hBarArea().topLeft()),
+                 qPrintable(key));
+        QVERIFY2(changesArePainted(vBar, view.vBarRaster(), recorder.painted, view.vBarArea().topLeft()),
+                 qPrintable(key));
+    }
+    // A plain step that scrolls nothing paints a few point rows, not the
+    // whole view.
+    press(view, {"Ctrl+Home"});
+    QCoreApplication::processEvents();
+    recorder.painted = QRegion();
+    press(view, {"Right"});
+    QCoreApplication::processEvents();
+    QVERIFY(!(QRegion(view.viewArea()) - recorder.painted).isEmpty());
 }
 
 QTEST_MAIN(TestKeys)

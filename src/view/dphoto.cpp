@@ -160,17 +160,33 @@ void DPhoto::renderView()
     // only a raster that fills the view's height may move.
     const bool movable = qint64(pointSize) * g.rowCount() >= viewImage.height();
     const int dy = std::max(input.offsetY, 0) - std::max(d.offsetY, 0);
+    RowSpan written;
     if (reusable && (dy == 0 || movable)) {
         PartialRedraw redraw = scrollRows(viewImage.bits(), viewImage.bytesPerLine(), viewImage.height(), dy);
         redraw.changed = selectionChange(d.selectionFirst, d.selectionLast, input.selectionFirst, input.selectionLast);
-        renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height(), &redraw);
+        written = renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height(),
+                               &redraw);
+        // Moved rows changed on screen too.
+        if (dy != 0)
+            written = RowSpan{0, viewImage.height()};
     } else {
-        renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height());
+        written =
+            renderRaster(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), viewImage.height());
     }
+    rasterChanged |=
+        QRect(viewRect.left(), viewRect.top() + written.first, viewRect.width(), written.end - written.first);
     drawnRaster = input;
     rasterDrawn = true;
 
     viewPixmap = opaquePicture(viewImage);
+}
+
+void DPhoto::repaintChanged()
+{
+    update(rasterChanged);
+    update(hBarRect);
+    update(vBarRect);
+    rasterChanged = QRect();
 }
 
 namespace {

@@ -71,6 +71,9 @@ private:
     void renderHBar();
     void renderVBar();
     void renderAll();
+    // Asks for a repaint of the raster rows drawn since the last call and of
+    // both strips: a cursor step then copies a few rows, not the whole view.
+    void repaintChanged();
 
     ViewGeometry viewGeometry() const;
     int sampleCount() const;
@@ -130,6 +133,7 @@ private:
     // again only the point rows it touches.
     RasterInput drawnRaster;
     bool rasterDrawn = false;
+    QRect rasterChanged;
 };
 
 #endif // VARNEL_DPHOTO_H

@@ -224,5 +224,5 @@ void DPhoto::reportCursor()
     const ViewGeometry g = viewGeometry();
     emit sigCurPosChanged(g.reportedColumn(curPos), g.reportedRow(curPos), curPos, sampleValue(curPos));
     renderView();
-    update();
+    repaintChanged();
 }

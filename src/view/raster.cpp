@@ -77,11 +77,16 @@ PartialRedraw scrollRows(uchar *bits, qsizetype bytesPerLine, int height, int dy
     return redraw;
 }
 
-void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height,
-                  const PartialRedraw *partial)
+RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height,
+                     const PartialRedraw *partial)
 {
+    RowSpan written{height, 0};
+    const auto write = [&written](int y) {
+        written.first = std::min(written.first, y);
+        written.end = std::max(written.end, y + 1);
+    };
     if (width <= 0 || height <= 0)
-        return;
+        return {};
     const qint64 ox = std::max(in.offsetX, 0);
     const qint64 oy = std::max(in.offsetY, 0);
     const int pointSize = in.pointSize;
@@ -110,15 +115,19 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         auto *line = reinterpret_cast<QRgb *>(bits + y * bytesPerLine);
         const bool fresh = partial && y >= partial->freshFrom && y < partial->freshTo;
         if (y >= drawHeight) {
-            if (!partial || fresh)
+            if (!partial || fresh) {
                 std::fill(line, line + width, in.background);
+                write(y);
+            }
             continue;
         }
         const qint64 row = (y + oy) / pointSize;
         if (row == previousRow) {
             // Pixel rows of one point row are identical.
-            if (!previousKept || fresh)
+            if (!previousKept || fresh) {
                 std::memcpy(line, previousLine, size_t(width) * sizeof(QRgb));
+                write(y);
+            }
             continue;
         }
         const double rowStart = double(row) * period;
@@ -132,6 +141,7 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         previousKept = partial && !fresh && !showsAny(partial->changed, end, positionAt);
         if (previousKept)
             continue;
+        write(y);
         const int selectedFrom = firstColumn(0, end, [&](int x) { return int(positionAt(x)) >= in.selectionFirst; });
         const int selectedTo =
             firstColumn(selectedFrom, end, [&](int x) { return int(positionAt(x)) > in.selectionLast; });
@@ -153,4 +163,5 @@ void renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, in
         draw(selectedTo, end, normal);
         std::fill(line + end, line + width, in.background);
     }
+    return written.first < written.end ? written : RowSpan{};
 }

@@ -58,8 +58,15 @@ struct PartialRedraw
     int freshFrom = 0; // pixel rows [freshFrom, freshTo) are drawn whatever they show
     int freshTo = 0;
 };
-void renderRaster(const RasterInput &input, uchar *bits, qsizetype bytesPerLine, int width, int height,
-                  const PartialRedraw *partial = nullptr);
+// Pixel rows [first, end) of a drawing; empty when end <= first.
+struct RowSpan
+{
+    int first = 0;
+    int end = 0;
+};
+// Returns the pixel rows it wrote, so that only they need showing again.
+RowSpan renderRaster(const RasterInput &input, uchar *bits, qsizetype bytesPerLine, int width, int height,
+                     const PartialRedraw *partial = nullptr);
 
 // Moves the pixel rows of a drawing up by `dy` rows (down for a negative
 // one), as a vertical scroll by dy pixels moves the content, and returns the
