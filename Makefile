@@ -1,13 +1,14 @@
 # Set-up, build, run and test in one place. Every target installs what is
 # missing first, so a fresh Debian machine needs nothing else.
 BUILD_DIR ?= build
+SANITIZE_DIR ?= build-sanitize
 FILE ?= examples/frames-61.25.txt
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Warnings are errors in CI (CI=true there); local builds only show them.
 WERROR ?= $(if $(filter-out false 0,$(CI)),ON,OFF)
 
-.PHONY: all deps build run test bench tidy clean
+.PHONY: all deps build run test sanitize-test bench tidy clean
 
 all: build
 
@@ -21,8 +22,16 @@ build: deps
 run: build
 	./$(BUILD_DIR)/varnel "$(FILE)"
 
+# The whole suite on the normal build, then again built with AddressSanitizer
+# and UndefinedBehaviorSanitizer (the sanitizers' options come from CMake).
 test: build
 	cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	$(MAKE) sanitize-test
+
+sanitize-test: deps
+	cmake -S . -B $(SANITIZE_DIR) -DCMAKE_BUILD_TYPE=Release -DVARNEL_SANITIZE=ON -DVARNEL_BUILD_BENCH=OFF -DVARNEL_WERROR=$(WERROR) $(CMAKE_FLAGS)
+	cmake --build $(SANITIZE_DIR) -j $(JOBS)
+	cd $(SANITIZE_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)

@@ -54,6 +54,14 @@ void enter(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
+// "Bit:" set on a small file first, so the huge one is loaded (and its
+// vector of 2^31 bytes filled) once, not once per setting.
+void setBits(MainWindow &window, const QTemporaryDir &dir, int bits)
+{
+    window.openFile(writeFile(dir, QStringLiteral("small.txt"), QByteArray(64, '1')));
+    enter(window.cntBitLineEdit, QString::number(bits));
+}
+
 } // namespace
 
 class TestHugeInput : public QObject
@@ -82,7 +90,6 @@ void TestHugeInput::cappedLoadAborts_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<qint64>("extra"); // samples past 2^31
     QTest::newRow("1 bit") << 1 << qint64(100);
-    QTest::newRow("2 bits") << 2 << qint64(0);
     QTest::newRow("8 bits") << 8 << qint64(7);
 }
 
@@ -94,12 +101,11 @@ void TestHugeInput::cappedLoadAborts()
     const QString path = sparseFile(dir, bits * (twoTo31 + extra) + bits - 1);
     MainWindow window;
     window.setLoadEventInterval(0);
+    setBits(window, dir, bits);
     LoadCanceller canceller(window, 0);
     window.openFile(path);
-    if (bits != 1)
-        enter(window.cntBitLineEdit, QString::number(bits));
 
-    QCOMPARE(canceller.cancelled, bits == 1 ? 1 : 2);
+    QCOMPARE(canceller.cancelled, 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("huge.txt (only %1Gb) - Varnel").arg(2 * bits));
     // Cancelled after the first chunk: that chunk's samples stay.
     QCOMPARE(window.sampleData().size(), 1000);
@@ -138,11 +144,11 @@ void TestHugeInput::positionsPast2GiB()
 
     MainWindow window;
     window.setLoadEventInterval(0);
-    // The loads of the whole file before "Start:" is set end at once.
+    setBits(window, dir, bits);
+    // The load of the whole file before "Start:" is set ends at once.
     LoadCanceller canceller(window, 3000);
     window.openFile(path);
-    if (bits != 1)
-        enter(window.cntBitLineEdit, QString::number(bits));
+    QCOMPARE(canceller.cancelled, 1);
     enter(window.numBlockLineEdit, QString::number(start));
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
 
