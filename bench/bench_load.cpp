@@ -26,7 +26,7 @@ QString benchFile()
 {
     const int mib =
         qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : 256;
-    const QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
+    QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
     const qint64 size = qint64(mib) << 20;
     if (QFileInfo(path).size() == size)
         return path;
@@ -121,7 +121,7 @@ void reportPeak(int bits)
     window->openFile(path);
     const qint64 peak = statusKiB("VmHWM:");
     const double vectorMiB = window->sampleData().size() / 1048576.0;
-    const double extraMiB = (peak - before) / 1024.0 - vectorMiB;
+    const double extraMiB = double(peak - before) / 1024.0 - vectorMiB;
     std::printf("%-58s %8.1f MiB above the %.1f MiB sample vector (goal <= 64) %s\n",
                 (std::string("peak memory of a load, Bit ") + std::to_string(bits)).c_str(), extraMiB, vectorMiB,
                 extraMiB <= 64 ? "met" : "MISSED");

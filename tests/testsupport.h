@@ -1,9 +1,11 @@
 #ifndef VARNEL_TESTSUPPORT_H
 #define VARNEL_TESTSUPPORT_H
 
+#include <QApplication>
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QtTest>
 
 #include <functional>
 
@@ -16,5 +18,20 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 // timer, so a dialog opened by the code under test gets answered). Gives up
 // after `timeoutMs`, so a test never hangs.
 void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs = 5000);
+
+// QTEST_MAIN for tests that make a MainWindow: the window opens its
+// program's first argument as a file (or exits with the usage line), so the
+// application sees only the program's name and the test's own arguments
+// (function names, -v2) go to QTest alone.
+#define VARNEL_TEST_MAIN(TestObject)                                                                                   \
+    int main(int argc, char *argv[])                                                                                   \
+    {                                                                                                                  \
+        int applicationArgc = 1;                                                                                       \
+        QApplication application(applicationArgc, argv);                                                               \
+        QApplication::setAttribute(Qt::AA_Use96Dpi, true);                                                             \
+        TestObject test;                                                                                               \
+        QTEST_SET_MAIN_SOURCE_PATH                                                                                     \
+        return QTest::qExec(&test, argc, argv);                                                                        \
+    }
 
 #endif // VARNEL_TESTSUPPORT_H

@@ -507,5 +507,5 @@ void TestBadInput::fileChangedUnderViewer()
 #endif
 }
 
-QTEST_MAIN(TestBadInput)
+VARNEL_TEST_MAIN(TestBadInput)
 #include "tst_badinput.moc"

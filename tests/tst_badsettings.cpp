@@ -2,6 +2,7 @@
 // opens, at a usable size, and closing it writes settings that read back.
 
 #include "mainwindow.h"
+#include "testsupport.h"
 #include "unprivilegedscope.h"
 
 #include <QScreen>
@@ -161,5 +162,5 @@ void TestBadSettings::unreadableSettings()
 #endif
 }
 
-QTEST_MAIN(TestBadSettings)
+VARNEL_TEST_MAIN(TestBadSettings)
 #include "tst_badsettings.moc"

@@ -530,5 +530,5 @@ void TestCommands::fullScreenToggle()
     QVERIFY(window.isVisible());
 }
 
-QTEST_MAIN(TestCommands)
+VARNEL_TEST_MAIN(TestCommands)
 #include "tst_commands.moc"

@@ -227,5 +227,5 @@ void TestCopy::doesNotCopyDuringLoad()
     QCOMPARE(clipboardText(), QString::fromLatin1(content.mid(1, 4)));
 }
 
-QTEST_MAIN(TestCopy)
+VARNEL_TEST_MAIN(TestCopy)
 #include "tst_copy.moc"

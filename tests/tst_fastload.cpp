@@ -60,7 +60,7 @@ Loaded plainLoad(const QString &path, int bits, qint64 start)
     result.samples.resize(int(n));
     stream.seek(bits * start);
     for (qint64 loaded = 0; loaded < n; loaded += chunkGroups) {
-        const QString chunk = stream.read(bits * chunkGroups);
+        const QString chunk = stream.read(qint64(bits) * chunkGroups);
         for (int i = 0; i < chunk.size() / bits && loaded + i < n; ++i)
             result.samples[int(loaded + i)] = quint8(chunk.mid(i * bits, bits).toInt(nullptr, 2));
     }
@@ -351,5 +351,5 @@ void TestFastLoad::abortKeepsWholeChunks()
     QCOMPARE(firstDifference(window.sampleData(), expected.samples.mid(0, 3000)), -1);
 }
 
-QTEST_MAIN(TestFastLoad)
+VARNEL_TEST_MAIN(TestFastLoad)
 #include "tst_fastload.moc"

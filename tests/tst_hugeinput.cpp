@@ -39,7 +39,7 @@ private:
 // A sparse file of `size` bytes, NUL everywhere but `marker` at `at`.
 QString sparseFile(const QTemporaryDir &dir, qint64 size, qint64 at = -1, const QByteArray &marker = {})
 {
-    const QString path = dir.filePath(QStringLiteral("huge.txt"));
+    QString path = dir.filePath(QStringLiteral("huge.txt"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || !file.resize(size))
         qFatal("cannot make a sparse file");
@@ -164,5 +164,5 @@ void TestHugeInput::positionsPast2GiB()
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(marker));
 }
 
-QTEST_MAIN(TestHugeInput)
+VARNEL_TEST_MAIN(TestHugeInput)
 #include "tst_hugeinput.moc"

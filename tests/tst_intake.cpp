@@ -309,5 +309,5 @@ void TestIntake::openDialogCancelledChangesNothing()
     }
 }
 
-QTEST_MAIN(TestIntake)
+VARNEL_TEST_MAIN(TestIntake)
 #include "tst_intake.moc"

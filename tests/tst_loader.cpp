@@ -359,7 +359,7 @@ void TestLoader::hugeFileTitle()
     // its first chunk, after the title has been set.
     const QString path = writeFile(dir, QStringLiteral("huge%2.bin"), QByteArray("1"));
     QFile huge(path);
-    QVERIFY(huge.resize((qint64(1) << 31) * bitCount + 10 * bitCount));
+    QVERIFY(huge.resize((qint64(1) << 31) * bitCount + qint64(10) * bitCount));
 
     MainWindow window;
     window.setLoadEventInterval(0);
@@ -443,13 +443,6 @@ void TestLoader::folderGivesErrorBox()
 
 // The window reads the command line; the test's own arguments (a function
 // name, -v2) must not reach it as a file to open.
-int main(int argc, char *argv[])
-{
-    int applicationArgc = 1;
-    QApplication application(applicationArgc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestLoader test;
-    return QTest::qExec(&test, argc, argv);
-}
+VARNEL_TEST_MAIN(TestLoader)
 
 #include "tst_loader.moc"

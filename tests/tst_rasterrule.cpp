@@ -216,7 +216,8 @@ void TestRasterRule::keepsToItsBuffer()
     const int height = 20;
     const int stride = 40;
     QVector<QRgb> buffer(stride * height, 0x55555555);
-    renderRaster(input, reinterpret_cast<uchar *>(buffer.data()), stride * int(sizeof(QRgb)), width, height);
+    renderRaster(input, reinterpret_cast<uchar *>(buffer.data()), qsizetype(stride) * qsizetype(sizeof(QRgb)), width,
+                 height);
     for (int y = 0; y < height; ++y) {
         for (int x = width; x < stride; ++x)
             QCOMPARE(buffer[y * stride + x], QRgb(0x55555555));

@@ -51,7 +51,7 @@ void enter(QLineEdit *edit, const QString &text)
 class DuringLoad
 {
 public:
-    DuringLoad(MainWindow &window, std::function<void()> action)
+    DuringLoad(MainWindow &window, const std::function<void()> &action)
     {
         QObject::connect(&timer, &QTimer::timeout, [&window, action, this] {
             if (done || !window.findChild<QProgressDialog *>())
@@ -183,5 +183,5 @@ void TestReentry::closeDuringLoad()
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(size));
 }
 
-QTEST_MAIN(TestReentry)
+VARNEL_TEST_MAIN(TestReentry)
 #include "tst_reentry.moc"

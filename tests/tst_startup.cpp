@@ -255,13 +255,6 @@ void TestStartup::damagedGeometry()
 
 // The window reads the command line; the test's own arguments (a function
 // name, -v2) must not reach it as a file to open.
-int main(int argc, char *argv[])
-{
-    int applicationArgc = 1;
-    QApplication application(applicationArgc, argv);
-    QApplication::setAttribute(Qt::AA_Use96Dpi, true);
-    TestStartup test;
-    return QTest::qExec(&test, argc, argv);
-}
+VARNEL_TEST_MAIN(TestStartup)
 
 #include "tst_startup.moc"

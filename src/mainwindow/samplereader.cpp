@@ -17,7 +17,7 @@ namespace {
 // start on these boundaries, so the stream can take over at any block start
 // and cut the rest of the file exactly as it would have.
 constexpr qint64 streamPiece = 16384;
-constexpr qint64 largestBlock = 32 * 1024 * 1024;
+constexpr qint64 largestBlock = qint64(32) * 1024 * 1024;
 
 bool isSingleByteAsciiCodec(int mib)
 {

@@ -94,7 +94,7 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
     const double n = in.sampleCount;
 
     // 64-bit: the rows of a long file times the point size pass the int range.
-    const qint64 colLimit = qint64(pointSize * period);
+    const auto colLimit = qint64(pointSize * period);
     const qint64 rowLimit = qint64(pointSize) * qint64(std::ceil(n / period));
     const int drawWidth = int(std::min<qint64>(width, colLimit));
     const int drawHeight = int(std::min<qint64>(height, rowLimit));
