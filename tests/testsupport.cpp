@@ -1,8 +1,10 @@
 #include "testsupport.h"
+#include "mainwindow.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,4 +33,13 @@ void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs
         }
     });
     timer->start(10);
+}
+
+LoadWatcher::LoadWatcher(MainWindow &window, const std::function<void(QProgressDialog *)> &onPass)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&window, onPass] {
+        if (auto *progress = window.findChild<QProgressDialog *>())
+            onPass(progress);
+    });
+    timer.start(0);
 }

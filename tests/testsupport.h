@@ -5,9 +5,13 @@
 #include <QByteArray>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
+
+class MainWindow;
+class QProgressDialog;
 
 // Shared by the test programs: files to load and modal dialogs to answer.
 
@@ -18,6 +22,19 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 // timer, so a dialog opened by the code under test gets answered). Gives up
 // after `timeoutMs`, so a test never hangs.
 void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs = 5000);
+
+// Steps in between the chunks of a load: runs `onPass` with the load's
+// progress dialog on every pass of the event loop while a load of `window`
+// is under way (with setLoadEventInterval(0), once a chunk). Lives as long
+// as the object does.
+class LoadWatcher
+{
+public:
+    LoadWatcher(MainWindow &window, const std::function<void(QProgressDialog *)> &onPass);
+
+private:
+    QTimer timer;
+};
 
 // QTEST_MAIN for tests that make a MainWindow: the window opens its
 // program's first argument as a file (or exits with the usage line), so the

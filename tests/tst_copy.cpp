@@ -25,15 +25,6 @@ void enterInput(QLineEdit *input, qint64 value)
     emit input->returnPressed();
 }
 
-// Cancels the load that starts next, right after its first chunk.
-void abortNextLoad(MainWindow &window)
-{
-    QTimer::singleShot(0, &window, [&window] {
-        if (auto *progress = window.findChild<QProgressDialog *>())
-            progress->cancel();
-    });
-}
-
 // What a copy gives for the selection (selStart, selLength), the clipboard
 // having held another text before.
 QString copySelection(MainWindow &window, int selStart, int selLength)
@@ -185,10 +176,9 @@ void TestCopy::positionsBeyond31Bits()
 
     // Reading gigabytes of NUL bytes would take long: both loads stop after
     // their first chunk.
-    abortNextLoad(window);
+    const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
     window.openFile(path);
     QCOMPARE(window.sampleData().size(), 1000);
-    abortNextLoad(window);
     enterInput(window.numBlockLineEdit, start);
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
     QCOMPARE(window.sampleData().size(), int(qMin<qint64>(1000, fileSize / 8 - start)));

@@ -332,18 +332,16 @@ void TestFastLoad::abortKeepsWholeChunks()
     MainWindow window;
     window.setLoadEventInterval(0);
     // Events run after every chunk: cancel as soon as the third is in.
-    QTimer watcher;
     int seenAtCancel = -1;
-    connect(&watcher, &QTimer::timeout, &window, [&] {
-        auto *progress = window.findChild<QProgressDialog *>();
-        if (progress && progress->value() >= 3000 && seenAtCancel < 0) {
-            seenAtCancel = progress->value();
-            progress->cancel();
-        }
-    });
-    watcher.start(0);
-    window.openFile(path);
-    watcher.stop();
+    {
+        const LoadWatcher watcher(window, [&seenAtCancel](QProgressDialog *progress) {
+            if (progress->value() >= 3000 && seenAtCancel < 0) {
+                seenAtCancel = progress->value();
+                progress->cancel();
+            }
+        });
+        window.openFile(path);
+    }
     QCOMPARE(seenAtCancel, 3000);
     QCOMPARE(window.sampleData().size(), 3000);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 3000"));

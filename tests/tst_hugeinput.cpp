@@ -13,29 +13,6 @@ namespace {
 
 constexpr qint64 twoTo31 = qint64(1) << 31;
 
-// Cancels every load whose progress range is above `limit` as soon as its
-// dialog exists, so a capped load of 2^31 samples reads one chunk only.
-class LoadCanceller
-{
-public:
-    LoadCanceller(MainWindow &window, int limit)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [&window, limit, this] {
-            for (QProgressDialog *progress : window.findChildren<QProgressDialog *>()) {
-                if (progress->maximum() > limit && !progress->wasCanceled()) {
-                    progress->cancel();
-                    ++cancelled;
-                }
-            }
-        });
-        timer.start(0);
-    }
-    int cancelled = 0;
-
-private:
-    QTimer timer;
-};
-
 // A sparse file of `size` bytes, NUL everywhere but `marker` at `at`.
 QString sparseFile(const QTemporaryDir &dir, qint64 size, qint64 at = -1, const QByteArray &marker = {})
 {
@@ -102,10 +79,14 @@ void TestHugeInput::cappedLoadAborts()
     MainWindow window;
     window.setLoadEventInterval(0);
     setBits(window, dir, bits);
-    LoadCanceller canceller(window, 0);
+    int cancelled = 0;
+    const LoadWatcher canceller(window, [&cancelled](QProgressDialog *progress) {
+        cancelled += !progress->wasCanceled();
+        progress->cancel();
+    });
     window.openFile(path);
 
-    QCOMPARE(canceller.cancelled, 1);
+    QCOMPARE(cancelled, 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("huge.txt (only %1Gb) - Varnel").arg(2 * bits));
     // Cancelled after the first chunk: that chunk's samples stay.
     QCOMPARE(window.sampleData().size(), 1000);
@@ -145,10 +126,17 @@ void TestHugeInput::positionsPast2GiB()
     MainWindow window;
     window.setLoadEventInterval(0);
     setBits(window, dir, bits);
-    // The load of the whole file before "Start:" is set ends at once.
-    LoadCanceller canceller(window, 3000);
+    // The load of the whole file before "Start:" is set ends at once; the
+    // one of 3000 samples from "Start:" runs to its end.
+    int cancelled = 0;
+    const LoadWatcher canceller(window, [&cancelled](QProgressDialog *progress) {
+        if (progress->maximum() > 3000 && !progress->wasCanceled()) {
+            progress->cancel();
+            ++cancelled;
+        }
+    });
     window.openFile(path);
-    QCOMPARE(canceller.cancelled, 1);
+    QCOMPARE(cancelled, 1);
     enter(window.numBlockLineEdit, QString::number(start));
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
 

@@ -366,15 +366,10 @@ void TestLoader::hugeFileTitle()
     window.openFile(writeFile(dir, QStringLiteral("small.txt"), QByteArray("01100110")));
     enter(window.cntBitLineEdit, QString::number(bitCount));
 
-    QTimer canceller;
-    canceller.setInterval(0);
-    connect(&canceller, &QTimer::timeout, &window, [&] {
-        if (auto *progress = window.findChild<QProgressDialog *>())
-            progress->cancel();
-    });
-    canceller.start();
-    window.openFile(path);
-    canceller.stop();
+    {
+        const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
+        window.openFile(path);
+    }
     huge.remove();
 
     QTEST(window.windowTitle(), "title");

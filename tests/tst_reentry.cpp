@@ -46,27 +46,24 @@ void enter(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// Runs `action` once, from the event processing of the window's next load
-// (recognised by its progress dialog).
+// Runs `action` once, from the event processing of the window's next load.
 class DuringLoad
 {
 public:
     DuringLoad(MainWindow &window, const std::function<void()> &action)
-    {
-        QObject::connect(&timer, &QTimer::timeout, [&window, action, this] {
-            if (done || !window.findChild<QProgressDialog *>())
+        : watcher(window, [&window, action, this](QProgressDialog *) {
+            if (done)
                 return;
             done = true;
             wasLoading = window.isLoading();
             action();
-        });
-        timer.start(0);
-    }
+        })
+    {}
     bool done = false;
     bool wasLoading = false;
 
 private:
-    QTimer timer;
+    LoadWatcher watcher;
 };
 
 } // namespace
