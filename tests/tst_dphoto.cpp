@@ -28,6 +28,8 @@ private slots:
     void valueBeyondTable();
     void shorterDataClampsCursor_data();
     void shorterDataClampsCursor();
+    void paintedPicture_data();
+    void paintedPicture();
 };
 
 namespace {
@@ -409,6 +411,66 @@ void TestDPhoto::shorterDataClampsCursor()
     view.setData(&shorter);
     QCOMPARE(view.cursorPosition(), expected);
     QCOMPARE(view.selectionAnchor(), expected);
+}
+
+void TestDPhoto::paintedPicture_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("withSamples");
+
+    QTest::newRow("samples") << QSize(100, 80) << true;
+    QTest::newRow("no samples") << QSize(100, 80) << false;
+    QTest::newRow("narrower than the strips") << QSize(10, 80) << true;
+}
+
+// What the view paints: its images where they lie, and the colour of what
+// lies beneath it (its parent's) everywhere else, the corner square included.
+void TestDPhoto::paintedPicture()
+{
+    QFETCH(QSize, size);
+    QFETCH(bool, withSamples);
+
+    QWidget parent;
+    QPalette beneath = parent.palette();
+    beneath.setColor(QPalette::Window, QColor(0x12, 0x34, 0x56));
+    parent.setPalette(beneath);
+    auto *view = new DPhoto(&parent);
+    QPalette own = view->palette();
+    own.setColor(QPalette::Window, Qt::magenta);
+    view->setPalette(own);
+    view->resize(size);
+    parent.resize(size);
+    parent.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&parent));
+
+    SampleVector samples(300);
+    for (int i = 0; i < samples.size(); ++i)
+        samples[i] = quint8(i % 4);
+    if (withSamples) {
+        view->setColorCnt(4);
+        view->setStrLength(7.5);
+        view->setData(&samples);
+    }
+
+    const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), size);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const QPoint p(x, y);
+            // A rectangle of no width or height (a view narrower than the
+            // strips) holds no image.
+            const auto inside = [&p](const QRect &area) { return !area.isEmpty() && area.contains(p); };
+            QRgb expected = qRgb(0x12, 0x34, 0x56);
+            if (inside(view->viewArea()))
+                expected = view->viewPicture().toImage().pixel(p - view->viewArea().topLeft());
+            else if (inside(view->hBarArea()))
+                expected = view->hBarRaster().pixel(p - view->hBarArea().topLeft());
+            else if (inside(view->vBarArea()))
+                expected = view->vBarRaster().pixel(p - view->vBarArea().topLeft());
+            if (shown.pixel(p) != (expected | 0xff000000))
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2)").arg(x).arg(y)));
+        }
+    }
 }
 
 QTEST_MAIN(TestDPhoto)

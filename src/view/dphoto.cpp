@@ -21,7 +21,11 @@ QPixmap opaquePicture(const QImage &image)
 
 DPhoto::DPhoto(QWidget *parent)
     : QWidget(parent)
-{}
+{
+    // The paint handler covers every pixel itself, so Qt need not fill the
+    // background first: at full HD that fill cost more than the copy.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
 
 DPhoto::~DPhoto() = default;
 
@@ -256,4 +260,9 @@ void DPhoto::paintEvent(QPaintEvent *event)
         painter.drawImage(hBarRect.topLeft(), hBarImage);
     if (dirty.intersects(vBarRect))
         painter.drawImage(vBarRect.topLeft(), vBarImage);
+    // What no image covers, the corner square among it, shows what lies
+    // beneath the view, as it would if Qt had filled the background.
+    const QWidget *beneath = parentWidget() ? parentWidget() : this;
+    for (const QRect &uncovered : (QRegion(rect()) - viewRect - hBarRect - vBarRect) & event->region())
+        painter.fillRect(uncovered, beneath->palette().window());
 }
