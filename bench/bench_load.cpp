@@ -131,10 +131,7 @@ void reportPeak(int bits)
 
 int main(int argc, char **argv)
 {
-    prepareHeadless();
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
+    const BenchApp app(argc, argv);
     path = benchFile();
 
     for (const int bits : {1, 8}) {

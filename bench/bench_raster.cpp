@@ -96,10 +96,7 @@ std::string nameOf(const char *what, const Setting &setting)
 
 int main(int argc, char **argv)
 {
-    prepareHeadless();
-    QApplication app(argc, argv);
-    QStandardPaths::setTestModeEnabled(true);
-    benchmark::Initialize(&argc, argv);
+    const BenchApp app(argc, argv);
     auto owner = std::make_unique<Fixture>();
     fixture = owner.get();
 

@@ -5,6 +5,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QWidget>
 
@@ -15,6 +16,15 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write test file %s", qPrintable(path));
     return path;
+}
+
+QByteArray randomBits(int length, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(length, '0');
+    for (char &c : bytes)
+        c = char('0' + random.bounded(2));
+    return bytes;
 }
 
 void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs)

@@ -18,6 +18,9 @@ class QProgressDialog;
 // Writes `content` to `name` inside `dir` and returns the absolute path.
 QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &content);
 
+// `length` random "0"/"1" characters, the same for the same seed.
+QByteArray randomBits(int length, quint32 seed);
+
 // Runs `action` on the next modal widget once it is shown (polled from a
 // timer, so a dialog opened by the code under test gets answered). Gives up
 // after `timeoutMs`, so a test never hangs.

@@ -92,15 +92,6 @@ Loaded readerLoad(const QString &path, int bits, qint64 start, bool *bytesFirst 
     return result;
 }
 
-QByteArray randomBits(int length, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(length, '0');
-    for (char &c : bytes)
-        c = char('0' + random.bounded(2));
-    return bytes;
-}
-
 QByteArray withInsert(QByteArray bytes, int at, const QByteArray &insert)
 {
     return bytes.replace(at, insert.size(), insert);

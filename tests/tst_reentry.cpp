@@ -21,15 +21,6 @@ namespace {
 
 constexpr int sampleTotal = 300000;
 
-QByteArray randomBits(int size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bits(size, '0');
-    for (char &c : bits)
-        c = char('0' + generator.bounded(2));
-    return bits;
-}
-
 void drop(MainWindow &window, const QString &path)
 {
     QMimeData mime;
