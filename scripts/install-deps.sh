@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-    cmake make g++ pkg-config
+    cmake make g++ pkg-config ccache
     qtbase5-dev qtbase5-dev-tools
     libbenchmark-dev
     xvfb xauth xdotool xclip imagemagick

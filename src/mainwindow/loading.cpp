@@ -1,5 +1,5 @@
 #include "mainwindow.h"
-#include "samplereader.h"
+#include "sampleload.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -11,15 +11,6 @@
 #include <cmath>
 #include <limits>
 #include <new>
-
-namespace {
-
-// Loads stop at about 2^31 samples. QVector's header shares its int-sized
-// allocation, so a byte vector holds a little less than 2^31 - 1 elements.
-constexpr qint64 largestVector = std::numeric_limits<int>::max() - qint64(sizeof(QArrayData));
-constexpr int samplesPerChunk = 1000;
-
-} // namespace
 
 void MainWindow::openFile(const QString &path)
 {
@@ -33,12 +24,7 @@ void MainWindow::openFile(const QString &path)
     setWindowTitle(tr("%1 - Varnel").arg(info.fileName()));
     blockFrame->setEnabled(true);
 
-    if (file.isOpen())
-        file.close();
-    file.setFileName(info.absoluteFilePath());
-    // Only regular files: opening a named pipe blocks until a writer comes,
-    // and a device has no size to cut into samples.
-    if (!info.isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    if (!openSampleFile(file, path)) {
         QMessageBox::critical(this, tr("Error"), tr("Bin file %1 not open").arg(filePath), QMessageBox::Ok,
                               QMessageBox::NoButton);
         return;
@@ -85,27 +71,26 @@ void MainWindow::loadFile()
     // what it holds now, not what it held then.
     fileSize = quint64(std::max<qint64>(file.size(), 0));
     const int bits = bitsPerSample;
-    sampleCount = fileSize / quint64(bits);
-    qint64 count = qint64(sampleCount) - startSample;
-    if (count < 0) {
+    const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample);
+    sampleCount = quint64(plan.sampleCount);
+    if (plan.startSample != startSample) {
         // A larger "Bit:" or a smaller file left the start past the end.
-        startSample = qint64(sampleCount);
+        startSample = plan.startSample;
         numBlockLineEdit->setText(QString::number(startSample));
         return;
     }
-    if (count == 0)
+    if (plan.count == 0)
         return;
 
     const QString name = QFileInfo(filePath).fileName();
-    if (count > largestVector) {
-        count = largestVector;
+    if (plan.capped) {
         // One arg() call: a "%2" in the file name must stay as it is.
         setWindowTitle(tr("%1 (only %2Gb) - Varnel").arg(name, QString::number(2 * bits)));
     } else {
         setWindowTitle(tr("%1 - Varnel").arg(name));
     }
 
-    const int n = int(count);
+    const int n = int(plan.count);
     QProgressDialog progress(QStringLiteral("Load file..."), QStringLiteral("Abort Load"), 0, n, this);
     progress.setWindowModality(Qt::WindowModal);
 
@@ -128,27 +113,20 @@ void MainWindow::loadFile()
 
     loading = true;
     abortLoad = false;
-    quint8 *out = samples.data();
-    SampleReader reader(file, stream, bits, samplesPerChunk, qint64(bits) * startSample);
     QElapsedTimer sinceEvents;
     sinceEvents.start();
-    qint64 loaded = 0;
-    while (loaded < n) {
-        reader.readChunk(out + loaded, int(std::min<qint64>(samplesPerChunk, n - loaded)));
-        loaded += samplesPerChunk;
-
+    const qint64 loaded = readSamples(file, stream, bits, startSample, samples.data(), n, [&](qint64 done) {
         // Handing control to the event loop costs more than converting a
         // chunk, so it happens only every loadEventInterval milliseconds.
-        if (loadEventInterval > 0 && sinceEvents.elapsed() < loadEventInterval && loaded < n)
-            continue;
-        progress.setValue(int(std::min<qint64>(loaded, n)));
+        if (loadEventInterval > 0 && sinceEvents.elapsed() < loadEventInterval && done < n)
+            return true;
+        progress.setValue(int(done));
         QCoreApplication::processEvents();
         sinceEvents.restart();
-        if (progress.wasCanceled() || abortLoad) {
-            samples.resize(int(std::min<qint64>(loaded, n)));
-            break;
-        }
-    }
+        return !(progress.wasCanceled() || abortLoad);
+    });
+    if (loaded < n)
+        samples.resize(int(loaded));
     loading = false;
 
     photoWidget->setColorCnt(1 << bits);

@@ -1,0 +1,62 @@
+#include "clicommand.h"
+#include "cli.h"
+#include "sampleload.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+void addInputOptions(QCommandLineParser &parser)
+{
+    parser.addOption({QStringLiteral("bits"), QStringLiteral("Characters a sample, 1 to 8 (default 1)."),
+                      QStringLiteral("N"), QStringLiteral("1")});
+    parser.addOption({QStringLiteral("start"), QStringLiteral("The first sample to load (default 0)."),
+                      QStringLiteral("S"), QStringLiteral("0")});
+}
+
+bool readInputOptions(const QCommandLineParser &parser, const QString &path, CliInput &input, QTextStream &err)
+{
+    bool ok = false;
+    input.bitsPerSample = parser.value(QStringLiteral("bits")).toInt(&ok);
+    if (!ok || input.bitsPerSample < 1 || input.bitsPerSample > 8) {
+        err << "varnel-cli: --bits takes a whole number from 1 to 8, not '" << parser.value(QStringLiteral("bits"))
+            << "'\n";
+        return false;
+    }
+    input.startSample = parser.value(QStringLiteral("start")).toLongLong(&ok);
+    if (!ok || input.startSample < 0) {
+        err << "varnel-cli: --start takes a sample index of 0 or more, not '"
+            << parser.value(QStringLiteral("start")) << "'\n";
+        return false;
+    }
+    input.path = path;
+    return true;
+}
+
+int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err)
+{
+    switch (loadSampleFile(input.path, input.bitsPerSample, input.startSample, samples)) {
+    case LoadStatus::Loaded:
+        return CliSuccess;
+    case LoadStatus::NotOpened:
+        err << "varnel-cli: cannot read " << input.path << "\n";
+        return CliFileError;
+    case LoadStatus::OutOfMemory:
+        err << "varnel-cli: " << input.path << " is too large for the memory\n";
+        return CliFileError;
+    }
+    return CliFileError;
+}
+
+int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams streams)
+{
+    const QCommandLineOption help = parser.addHelpOption();
+    if (!parser.parse(arguments)) {
+        streams.err << "varnel-cli: " << parser.errorText() << "\n";
+        return CliUsageError;
+    }
+    if (parser.isSet(help)) {
+        streams.out << parser.helpText();
+        return CliSuccess;
+    }
+    return -1;
+}

@@ -1,0 +1,58 @@
+#ifndef VARNEL_SAMPLELOAD_H
+#define VARNEL_SAMPLELOAD_H
+
+#include "samplevector.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <limits>
+
+class QFile;
+class QString;
+class QTextStream;
+
+// Loads stop at about 2^31 samples. QVector's header shares its int-sized
+// allocation, so a byte vector holds a little less than 2^31 - 1 elements.
+constexpr qint64 largestLoad = std::numeric_limits<int>::max() - qint64(sizeof(QArrayData));
+
+// A load reads this many samples between two progress reports.
+constexpr int samplesPerChunk = 1000;
+
+// What one load of a file of `fileSize` bytes reads.
+struct LoadPlan
+{
+    qint64 sampleCount = 0; // whole samples in the file
+    qint64 startSample = 0; // the first sample, brought back to the end when past it
+    qint64 count = 0;       // samples to read, at most largestLoad
+    bool capped = false;    // the file holds more samples than one load takes
+};
+
+LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample);
+
+// Opens a regular file read-only in text mode, as every load reads it. Named
+// pipes and devices are refused: a pipe blocks until a writer comes and a
+// device has no size to cut into samples.
+bool openSampleFile(QFile &file, const QString &path);
+
+// Called after every chunk with the samples read so far; false stops the load.
+using LoadProgress = std::function<bool(qint64 loaded)>;
+
+// Reads `count` samples of `bitsPerSample` characters from sample
+// `startSample` on into `out`, chunk by chunk. Returns how many samples were
+// read: `count`, or the whole chunks read before `progress` stopped the load.
+// Samples the text runs out for are left as they are.
+qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
+                   qint64 count, const LoadProgress &progress = {});
+
+enum class LoadStatus {
+    Loaded,
+    NotOpened,
+    OutOfMemory,
+};
+
+// The whole load without a window: open, plan, allocate and read.
+LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSample, SampleVector &samples,
+                          LoadPlan *plan = nullptr);
+
+#endif // VARNEL_SAMPLELOAD_H
