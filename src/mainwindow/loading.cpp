@@ -90,6 +90,7 @@ void MainWindow::loadFile()
         setWindowTitle(tr("%1 - Varnel").arg(name));
     }
 
+    emit loadStarting();
     const int n = int(plan.count);
     QProgressDialog progress(QStringLiteral("Load file..."), QStringLiteral("Abort Load"), 0, n, this);
     progress.setWindowModality(Qt::WindowModal);
@@ -107,6 +108,7 @@ void MainWindow::loadFile()
         photoWidget->setData(&samples);
         labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
         showRowCount();
+        emit samplesLoaded();
         QMessageBox::critical(this, tr("Error"), tr("File %1 is too large for the memory").arg(filePath));
         return;
     }
@@ -134,6 +136,7 @@ void MainWindow::loadFile()
     progress.setValue(n);
     labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
     showRowCount();
+    emit samplesLoaded();
 }
 
 void MainWindow::showRowCount()

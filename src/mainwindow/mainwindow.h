@@ -29,6 +29,12 @@ public:
     bool isLoading() const { return loading; }
     const SampleVector &sampleData() const { return samples; }
 
+signals:
+    // A load is about to refill the samples: work on the old ones must stop.
+    void loadStarting();
+    // The view holds the samples of a finished (or aborted) load.
+    void samplesLoaded();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
