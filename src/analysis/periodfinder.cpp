@@ -14,8 +14,10 @@ constexpr qint64 firstLookCharacters = qint64(1) << 22;
 // Candidates followed over the whole data.
 constexpr int candidatesRefined = 8;
 // Frames are often a simple fraction of characters long (61.25 = 245 / 4).
-// A fraction with a denominator up to this is taken when it lies well
-// within the measured period's error.
+// Frame starts lie on whole characters, so periods that move the last frame
+// start by less than a quarter character round to the same starts and the
+// data cannot tell them apart; among them the simplest fraction, with a
+// denominator up to this, is taken.
 constexpr int simplestDenominator = 64;
 // A longer period that a found one divides is dropped unless it explains
 // this much more.
@@ -83,7 +85,7 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
         if (!refined.found)
             continue;
         const double rows = double(chars) / refined.period;
-        const double period = mostSimple(refined.period, 0.05 * bitsPerSample / rows);
+        const double period = mostSimple(refined.period, 0.2 / rows);
         PeriodCandidate candidate;
         candidate.period = period / bitsPerSample;
         candidate.score = refined.score;

@@ -18,6 +18,9 @@ struct PeriodCandidate
     double phase = -1; // the first sample where a frame starts, in [0, period); negative when unknown
 
     bool hasPhase() const { return phase >= 0; }
+    // The phase as a whole sample: a frame start just short of the period
+    // is the one at 0.
+    qint64 firstFrameStart() const { return phase > period - 0.5 ? 0 : qint64(phase + 0.5); }
 };
 
 struct PeriodSearch

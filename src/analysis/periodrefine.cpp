@@ -13,6 +13,8 @@ constexpr double offsetSigmas = 5.0;
 constexpr double foldCharacters = 131072;
 // Places over the whole data where the final fit measures the frame.
 constexpr qint64 checkPlaces = 32;
+// Rounds of the final fit.
+constexpr int fitRounds = 3;
 // Origin fractions tried for the final fold.
 constexpr int originFractions = 8;
 // A folded frame has at least this many columns, so that a short period is
@@ -220,16 +222,22 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     const qint64 end = std::max<qint64>(frames - count, 0);
     const qint64 places = std::min(checkPlaces, end + 1);
     std::vector<qint64> at;
-    int hits = 0;
-    for (qint64 i = 0; i < places; ++i) {
-        if (keepGoing && !keepGoing())
-            return result;
+    for (qint64 i = 0; i < places; ++i)
         at.push_back(places > 1 ? qint64(double(end) * double(i) / double(places - 1)) : 0);
-        hits += measure(at.back(), count);
+    // An offset is measured a little short of its true value, so the fit is
+    // repeated until the measured offsets are all near zero.
+    for (int round = 0; round < fitRounds; ++round) {
+        points.clear();
+        int hits = 0;
+        for (qint64 k : at) {
+            if (keepGoing && !keepGoing())
+                return result;
+            hits += measure(k, count);
+        }
+        if (2 * hits < places)
+            return result;
+        grid = fit(points, grid);
     }
-    if (2 * hits < places)
-        return result;
-    grid = fit(points, grid);
 
     // A fractional period puts frame starts on rounded characters; the
     // origin's fraction decides which way each rounds, so the one that

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "clicommand.h"
+#include "periodcommand.h"
 
 #include <QTextStream>
 
@@ -10,6 +11,7 @@ namespace {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
+    {"period", "period [--bits N] [--start S] [--top K] FILE", runPeriodCommand},
 };
 
 void writeUsage(QTextStream &stream)
