@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "perioddialog.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,10 +52,19 @@ MainWindow::MainWindow(QWidget *parent)
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
 
+    periodProgressTimer.setInterval(50);
+    connect(&periodProgressTimer, &QTimer::timeout, this, &MainWindow::periodSearchProgress);
+    connect(&periodWatcher, &QFutureWatcher<PeriodSearch>::finished, this, &MainWindow::periodSearchFinished);
+    connect(this, &MainWindow::loadStarting, this, &MainWindow::periodLoadStarting);
+    connect(this, &MainWindow::samplesLoaded, this, &MainWindow::periodSamplesLoaded);
+
     applyCommandLine();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    stopPeriodSearch(QString());
+}
 
 void MainWindow::applyCommandLine()
 {
@@ -103,5 +113,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     Q_UNUSED(event)
     // A load in progress notices this and stops after its current chunk.
     abortLoad = loading;
+    stopPeriodSearch(QString());
+    if (periodDialog)
+        periodDialog->close();
     saveSettings();
 }

@@ -1,14 +1,22 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
+#include "periodfinder.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
 #include <QFile>
+#include <QFutureWatcher>
+#include <QTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QTextStream>
 
+#include <atomic>
+#include <memory>
+#include <vector>
+
+class PeriodDialog;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
@@ -28,6 +36,10 @@ public:
     void setLoadEventInterval(int milliseconds) { loadEventInterval = milliseconds; }
     bool isLoading() const { return loading; }
     const SampleVector &sampleData() const { return samples; }
+    // "Find period": its dialog (null until first used) and whether a
+    // search runs.
+    PeriodDialog *periodFinderDialog() const { return periodDialog; }
+    bool isFindingPeriod() const;
 
 signals:
     // A load is about to refill the samples: work on the old ones must stop.
@@ -51,6 +63,7 @@ private slots:
     void on_spinBoxStrLength_valueChanged(double d);
     void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
     void on_photoWidget_sigSelChanged(int pos, int length);
+    void on_actionFindPeriod_triggered();
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -62,6 +75,13 @@ private:
     void applyCommandLine();
     void loadFile();
     void showRowCount();
+    void stopPeriodSearch(const QString &reason);
+    void periodSearchProgress();
+    void periodSearchFinished();
+    void showPeriodCandidates();
+    void applyPeriod(const PeriodCandidate &candidate, bool alignStart);
+    void periodLoadStarting();
+    void periodSamplesLoaded();
 
     QString recentPath;
     QString filePath;
@@ -79,6 +99,20 @@ private:
     int loadEventInterval = 15;
     bool loading = false;
     bool abortLoad = false;
+
+    // A running period search: its progress and its stop request.
+    struct PeriodJob
+    {
+        std::atomic<int> progress{0};
+        std::atomic<bool> stop{false};
+    };
+    PeriodDialog *periodDialog = nullptr;
+    std::shared_ptr<PeriodJob> periodJob;
+    QFutureWatcher<PeriodSearch> periodWatcher;
+    QTimer periodProgressTimer;
+    std::vector<PeriodCandidate> periodCandidates;
+    QString periodStopReason;
+    bool periodAlignPending = false;
 };
 
 #endif // VARNEL_MAINWINDOW_H
