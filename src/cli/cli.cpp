@@ -10,6 +10,7 @@ namespace {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
+    {"find", "find [--bits N] [--start S] [--count] PATTERN FILE", runFind},
 };
 
 void writeUsage(QTextStream &stream)

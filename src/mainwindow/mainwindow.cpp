@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "findcontroller.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -50,6 +51,7 @@ MainWindow::MainWindow(QWidget *parent)
     startSample = 0;
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
+    setupFind();
 
     applyCommandLine();
 }
@@ -103,5 +105,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     Q_UNUSED(event)
     // A load in progress notices this and stops after its current chunk.
     abortLoad = loading;
+    findController->stopSearch();
     saveSettings();
 }

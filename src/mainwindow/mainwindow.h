@@ -12,6 +12,7 @@
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class FindController;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
@@ -51,6 +52,10 @@ private slots:
     void on_spinBoxStrLength_valueChanged(double d);
     void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
     void on_photoWidget_sigSelChanged(int pos, int length);
+    void on_actionFind_triggered();
+    void on_actionFindNext_triggered();
+    void on_actionFindPrevious_triggered();
+    void on_actionGoToSample_triggered();
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -62,6 +67,7 @@ private:
     void applyCommandLine();
     void loadFile();
     void showRowCount();
+    void setupFind();
 
     QString recentPath;
     QString filePath;
@@ -79,6 +85,8 @@ private:
     int loadEventInterval = 15;
     bool loading = false;
     bool abortLoad = false;
+
+    FindController *findController = nullptr;
 };
 
 #endif // VARNEL_MAINWINDOW_H
