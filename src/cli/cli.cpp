@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "clicommand.h"
+#include "rendercommand.h"
 
 #include <QTextStream>
 
@@ -10,6 +11,7 @@ namespace {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
+    {"render", "render [--bits N] [--start S] --period P [--point S] [--rows R] -o OUT.png FILE", runRenderCommand},
 };
 
 void writeUsage(QTextStream &stream)

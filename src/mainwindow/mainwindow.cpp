@@ -51,6 +51,11 @@ MainWindow::MainWindow(QWidget *parent)
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
 
+    imageExport = std::make_unique<ImageExportJob>(this);
+    connect(imageExport.get(), &ImageExportJob::finished, this, &MainWindow::imageExportEnded);
+    // The worker reads the samples that a load is about to refill.
+    connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancelAndWait);
+
     applyCommandLine();
 }
 
@@ -103,5 +108,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     Q_UNUSED(event)
     // A load in progress notices this and stops after its current chunk.
     abortLoad = loading;
+    imageExport->cancelAndWait();
     saveSettings();
 }
