@@ -34,8 +34,8 @@ bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options,
     bool ok = false;
     options.period = period.toDouble(&ok);
     if (!ok || !(options.period >= minimumPeriod && options.period <= maximumPeriod)) {
-        err << "varnel-cli: --period takes a number from " << minimumPeriod << " to " << maximumPeriod << ", not '"
-            << period << "'\n";
+        err << "varnel-cli: --period takes a number from " << QString::number(minimumPeriod, 'g', 10) << " to "
+            << QString::number(maximumPeriod, 'g', 10) << ", not '" << period << "'\n";
         return false;
     }
     const QString point = parser.value(QStringLiteral("point"));
