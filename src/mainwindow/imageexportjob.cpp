@@ -60,7 +60,9 @@ void ImageExportJob::cancelAndWait()
 
 void ImageExportJob::end()
 {
-    if (!watcher || !watcher->isFinished())
+    // The future, not the watcher: the watcher hears of the end only when
+    // the event loop delivers it.
+    if (!watcher || !watcher->future().isFinished())
         return;
     // A finished() still queued for this watcher must not end a later job.
     watcher->disconnect(this);
