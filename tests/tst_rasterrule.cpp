@@ -71,7 +71,7 @@ QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, 
         old.selectionLast = std::max(before->cursor, before->anchor);
         old.offsetY = before->offsetY;
         renderRaster(old, actual.bits(), actual.bytesPerLine(), actual.width(), actual.height());
-        const int dy = std::max(input.offsetY, 0) - std::max(old.offsetY, 0);
+        const int dy = int(std::max<qint64>(input.offsetY, 0) - std::max<qint64>(old.offsetY, 0));
         PartialRedraw redraw = scrollRows(actual.bits(), actual.bytesPerLine(), actual.height(), dy);
         redraw.changed =
             selectionChange(old.selectionFirst, old.selectionLast, input.selectionFirst, input.selectionLast);

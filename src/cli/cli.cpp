@@ -1,6 +1,7 @@
 #include "cli.h"
 #include "clicommand.h"
 #include "periodcommand.h"
+#include "rendercommand.h"
 
 #include <QTextStream>
 
@@ -13,6 +14,7 @@ namespace {
 const std::vector<CliCommand> commands = {
     {"period", "period [--bits N] [--start S] [--top K] FILE", runPeriodCommand},
     {"find", "find [--bits N] [--start S] [--count] PATTERN FILE", runFind},
+    {"render", "render [--bits N] [--start S] --period P [--point S] [--rows R] -o OUT.png FILE", runRenderCommand},
 };
 
 void writeUsage(QTextStream &stream)

@@ -60,6 +60,11 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::loadStarting, this, &MainWindow::periodLoadStarting);
     connect(this, &MainWindow::samplesLoaded, this, &MainWindow::periodSamplesLoaded);
 
+    imageExport = std::make_unique<ImageExportJob>(this);
+    connect(imageExport.get(), &ImageExportJob::finished, this, &MainWindow::imageExportEnded);
+    // The worker reads the samples that a load is about to refill.
+    connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancelAndWait);
+
     applyCommandLine();
 }
 
@@ -119,5 +124,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     if (periodDialog)
         periodDialog->close();
     findController->stopSearch();
+    imageExport->cancelAndWait();
     saveSettings();
 }

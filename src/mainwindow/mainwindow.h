@@ -5,6 +5,9 @@
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
+#include "exportoptionsdialog.h"
+#include "imageexportjob.h"
+
 #include <QFile>
 #include <QFutureWatcher>
 #include <QTimer>
@@ -42,11 +45,20 @@ public:
     PeriodDialog *periodFinderDialog() const { return periodDialog; }
     bool isFindingPeriod() const;
 
+    // Writes the chosen picture to `path` as File > Export image does after
+    // its dialogs; the whole raster and rows of it are written in the
+    // background, and imageExportFinished() tells when that is done.
+    void exportImage(const QString &path, const ImageExportChoice &choice);
+    bool isExporting() const { return imageExport->isRunning(); }
+
 signals:
     // A load is about to refill the samples: work on the old ones must stop.
     void loadStarting();
     // The view holds the samples of a finished (or aborted) load.
     void samplesLoaded();
+    // An export of File > Export image ended: written, cancelled or failed
+    // (the user has been told why).
+    void imageExportFinished(bool written);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -55,6 +67,7 @@ private slots:
     void on_actionAbout_triggered();
     void on_actionOpen_triggered();
     void on_actionCopy_triggered();
+    void on_actionExportImage_triggered();
     void on_numBlockLineEdit_returnPressed();
     void on_cntBitLineEdit_returnPressed();
     void slotShortcutF2();
@@ -88,6 +101,8 @@ private:
     void periodLoadStarting();
     void periodSamplesLoaded();
     void setupFind();
+    WholeRaster wholeRaster() const;
+    void imageExportEnded(const ExportOutcome &outcome);
 
     QString recentPath;
     QString filePath;
@@ -120,6 +135,8 @@ private:
     QString periodStopReason;
     bool periodAlignPending = false;
     FindController *findController = nullptr;
+    // Declared after the samples, so destroyed (and stopped) before them.
+    std::unique_ptr<ImageExportJob> imageExport;
 };
 
 #endif // VARNEL_MAINWINDOW_H

@@ -55,16 +55,9 @@ void DPhoto::setPointSize(int size)
 void DPhoto::setColorCnt(int cnt)
 {
     colorCnt = cnt;
-    const double step = 360.0 / cnt;
-    const auto hueOf = [step](int i) { return int(i * step); };
-
     colorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
-    for (int i = 0; i < cnt; ++i)
-        colorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 250, 250, 255).rgb();
-
     selColorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
-    for (int i = 0; i < cnt; ++i)
-        selColorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 100, 170, 255).rgb();
+    hueWheelColors(cnt, colorTable.get(), selColorTable.get());
 
     colorLookup = ColorLookup::from(colorTable.get(), selColorTable.get(), cnt);
     rasterDrawn = false;
@@ -165,7 +158,7 @@ void DPhoto::renderView()
     // Rows past the content stay background wherever the content is, so
     // only a raster that fills the view's height may move.
     const bool movable = qint64(pointSize) * g.rowCount() >= viewImage.height();
-    const int dy = std::max(input.offsetY, 0) - std::max(d.offsetY, 0);
+    const auto dy = int(std::max<qint64>(input.offsetY, 0) - std::max<qint64>(d.offsetY, 0));
     RowSpan written;
     if (reusable && (dy == 0 || movable)) {
         PartialRedraw redraw = scrollRows(viewImage.bits(), viewImage.bytesPerLine(), viewImage.height(), dy);

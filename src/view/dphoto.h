@@ -112,7 +112,7 @@ private:
     void dragVertically(QPoint pos);
 
     QRect viewRect;
-    const QColor backColor = Qt::black;
+    const QColor backColor = QColor(viewBackground);
     QImage backImage;
     QImage viewImage;
     QImage hBarImage;

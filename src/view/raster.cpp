@@ -1,9 +1,29 @@
 #include "raster.h"
 
+#include <QColor>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+void hueWheelColors(int count, QRgb *colors, QRgb *selectedColors)
+{
+    const double step = 360.0 / count;
+    for (int i = 0; i < count; ++i) {
+        const int hue = int(i * step);
+        colors[i] = QColor::fromHsv(hue, 250, 250, 255).rgb();
+        selectedColors[i] = QColor::fromHsv(hue, 100, 170, 255).rgb();
+    }
+}
+
+RasterExtent rasterExtent(qint64 sampleCount, double period, int pointSize)
+{
+    RasterExtent extent;
+    extent.width = qint64(pointSize * period);
+    extent.height = qint64(pointSize) * qint64(std::ceil(double(sampleCount) / period));
+    return extent;
+}
 
 ColorLookup ColorLookup::from(const QRgb *colors, const QRgb *selectedColors, int count)
 {
@@ -87,17 +107,15 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
     };
     if (width <= 0 || height <= 0)
         return {};
-    const qint64 ox = std::max(in.offsetX, 0);
-    const qint64 oy = std::max(in.offsetY, 0);
+    const qint64 ox = std::max<qint64>(in.offsetX, 0);
+    const qint64 oy = std::max<qint64>(in.offsetY, 0);
     const int pointSize = in.pointSize;
     const double period = in.period;
     const double n = in.sampleCount;
 
-    // 64-bit: the rows of a long file times the point size pass the int range.
-    const auto colLimit = qint64(pointSize * period);
-    const qint64 rowLimit = qint64(pointSize) * qint64(std::ceil(n / period));
-    const int drawWidth = int(std::min<qint64>(width, colLimit));
-    const int drawHeight = int(std::min<qint64>(height, rowLimit));
+    const RasterExtent limits = rasterExtent(in.sampleCount, period, pointSize);
+    const int drawWidth = int(std::min<qint64>(width, limits.width));
+    const int drawHeight = int(std::min<qint64>(height, limits.height));
 
     // The column part of a pixel's position is the same on every row.
     std::vector<double> columnTerm(size_t(std::max(drawWidth, 0)));

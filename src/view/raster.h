@@ -35,6 +35,23 @@ public:
 // either, and the selection's muted colours are darker than both.
 constexpr QRgb markColor = 0xffffffff;
 constexpr QRgb selectedMarkColor = 0xfffff0a0;
+// The view's background: pixels that show no sample.
+constexpr QRgb viewBackground = 0xff000000;
+
+// The view's colour tables for `count` sample values (count entries each):
+// hues spread evenly over the colour circle, vivid for plain points, pale
+// and darker for selected ones, the same hue for the same value.
+void hueWheelColors(int count, QRgb *colors, QRgb *selectedColors);
+
+// The raster's extent in pixels: trunc(pointSize x period) wide and
+// pointSize x ceil(sampleCount / period) high. 64-bit: the rows of a long
+// file times the point size pass the int range.
+struct RasterExtent
+{
+    qint64 width = 0;
+    qint64 height = 0;
+};
+RasterExtent rasterExtent(qint64 sampleCount, double period, int pointSize);
 
 struct RasterInput
 {
@@ -42,12 +59,13 @@ struct RasterInput
     int sampleCount = 0;
     double period = 2.0;
     int pointSize = 5;
-    int offsetX = 0; // a negative offset counts as 0
-    int offsetY = 0;
-    int selectionFirst = 0; // inclusive range of selected sample indices
+    qint64 offsetX = 0; // a negative offset counts as 0
+    qint64 offsetY = 0;
+    // Inclusive range of selected sample indices; none when first > last.
+    int selectionFirst = 0;
     int selectionLast = 0;
     const ColorLookup *colors = nullptr;
-    QRgb background = 0xff000000;
+    QRgb background = viewBackground;
     const SampleMarks *marks = nullptr; // none when null
 };
 

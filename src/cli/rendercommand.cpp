@@ -1,0 +1,133 @@
+#include "rendercommand.h"
+#include "cli.h"
+#include "rasterexport.h"
+#include "wholeraster.h"
+
+#include <QCommandLineParser>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The ranges of the window's "Period:" and "Point:" inputs.
+constexpr double minimumPeriod = 2.0;
+constexpr double maximumPeriod = 999999.99;
+constexpr int minimumPoint = 1;
+constexpr int maximumPoint = 40;
+
+struct RenderOptions
+{
+    double period = 0;
+    int pointSize = 5;
+    qint64 rows = -1;
+    QString output;
+};
+
+bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options, QTextStream &err)
+{
+    const QString period = parser.value(QStringLiteral("period"));
+    if (period.isEmpty()) {
+        err << "varnel-cli: render needs --period P\n";
+        return false;
+    }
+    bool ok = false;
+    options.period = period.toDouble(&ok);
+    if (!ok || !(options.period >= minimumPeriod && options.period <= maximumPeriod)) {
+        err << "varnel-cli: --period takes a number from " << QString::number(minimumPeriod, 'g', 10) << " to "
+            << QString::number(maximumPeriod, 'g', 10) << ", not '" << period << "'\n";
+        return false;
+    }
+    const QString point = parser.value(QStringLiteral("point"));
+    options.pointSize = point.toInt(&ok);
+    if (!ok || options.pointSize < minimumPoint || options.pointSize > maximumPoint) {
+        err << "varnel-cli: --point takes a whole number from " << minimumPoint << " to " << maximumPoint
+            << ", not '" << point << "'\n";
+        return false;
+    }
+    if (parser.isSet(QStringLiteral("rows"))) {
+        const QString rows = parser.value(QStringLiteral("rows"));
+        options.rows = rows.toLongLong(&ok);
+        if (!ok || options.rows < 1) {
+            err << "varnel-cli: --rows takes a whole number of 1 or more, not '" << rows << "'\n";
+            return false;
+        }
+    }
+    options.output = parser.value(QStringLiteral("output"));
+    if (options.output.isEmpty()) {
+        err << "varnel-cli: render needs -o OUT.png\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int runRenderCommand(const QStringList &arguments, CliStreams streams)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Writes the raster of FILE as a PNG, as the view draws it without cursor and selection: "
+                       "trunc(P x S) pixels wide and S pixels for every row. Exit codes: 0 written, 1 the file "
+                       "could not be read or the picture not written, 2 bad options or a picture beyond the limit (%1).")
+            .arg(exportLimitText()));
+    addInputOptions(parser);
+    parser.addOption({QStringLiteral("period"), QStringLiteral("Samples a row, may be fractional (required)."),
+                      QStringLiteral("P")});
+    parser.addOption({QStringLiteral("point"), QStringLiteral("Edge of a point in pixels, 1 to 40 (default 5)."),
+                      QStringLiteral("S"), QStringLiteral("5")});
+    parser.addOption({QStringLiteral("rows"), QStringLiteral("Only the first R rows."), QStringLiteral("R")});
+    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
+                      QStringLiteral("The PNG file to write (required)."),
+                      QStringLiteral("OUT.png")});
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file of samples."));
+    const int parsed = parseCommandLine(parser, arguments, streams);
+    if (parsed >= 0)
+        return parsed;
+
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        streams.err << "varnel-cli: render takes one FILE\n";
+        return CliUsageError;
+    }
+    CliInput input;
+    RenderOptions options;
+    if (!readInputOptions(parser, files.first(), input, streams.err) ||
+        !readRenderOptions(parser, options, streams.err))
+        return CliUsageError;
+
+    SampleVector samples;
+    const int loaded = loadInput(input, samples, streams.err);
+    if (loaded != CliSuccess)
+        return loaded;
+
+    const int colorCount = 1 << input.bitsPerSample;
+    std::vector<QRgb> colors(size_t(colorCount), 0);
+    std::vector<QRgb> selectedColors(size_t(colorCount), 0);
+    hueWheelColors(colorCount, colors.data(), selectedColors.data());
+
+    WholeRaster raster;
+    raster.samples = samples.constData();
+    raster.sampleCount = samples.size();
+    raster.period = options.period;
+    raster.pointSize = options.pointSize;
+    raster.rowCount = options.rows;
+    raster.colors = ColorLookup::from(colors.data(), selectedColors.data(), colorCount);
+    const RasterExtent extent = raster.extent();
+    if (samples.isEmpty()) {
+        streams.err << "varnel-cli: " << input.path << " holds no samples to draw\n";
+        return CliFileError;
+    }
+    if (!exportFits(extent)) {
+        streams.err << "varnel-cli: the picture would be " << pictureSizeText(extent) << ", more than a render may have ("
+                    << exportLimitText() << "); choose a smaller --point or fewer --rows\n";
+        return CliUsageError;
+    }
+    const ExportOutcome outcome = writeRasterPng(raster, options.output);
+    if (outcome.status != ExportOutcome::Status::Written) {
+        streams.err << "varnel-cli: " << outcome.message << "\n";
+        return CliFileError;
+    }
+    streams.out << options.output << ": " << pictureSizeText(extent) << "\n";
+    return CliSuccess;
+}

@@ -1,0 +1,65 @@
+#include "mainwindow.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+
+#include <vector>
+
+WholeRaster MainWindow::wholeRaster() const
+{
+    WholeRaster raster;
+    raster.samples = samples.constData();
+    raster.sampleCount = samples.size();
+    raster.period = photoWidget->period();
+    raster.pointSize = photoWidget->property("pointSize").toInt();
+    // The view's own colours, whatever tables it holds.
+    raster.colors = ColorLookup::from(photoWidget->colors(), photoWidget->selectedColors(),
+                                      photoWidget->property("colorCnt").toInt());
+    return raster;
+}
+
+void MainWindow::on_actionExportImage_triggered()
+{
+    if (loading || isExporting())
+        return;
+    ExportOptionsDialog options(wholeRaster(), photoWidget->viewArea().size(), this);
+    if (options.exec() != QDialog::Accepted)
+        return;
+
+    // A name beside the open file, in the folder it came from.
+    const QFileInfo source(filePath);
+    const QString suggested =
+        filePath.isEmpty() ? QString() : source.absoluteDir().filePath(source.completeBaseName() + ".png");
+    QFileDialog dialog(this, tr("Export image"), suggested, tr("PNG images (*.png)"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("png"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    exportImage(withPngSuffix(dialog.selectedFiles().constFirst()), options.choice());
+}
+
+void MainWindow::exportImage(const QString &path, const ImageExportChoice &choice)
+{
+    if (choice.kind == ImageExportChoice::Kind::VisibleView) {
+        // What the screen shows of the raster, cursor and selection included.
+        const QImage picture = photoWidget->grab(photoWidget->viewArea()).toImage();
+        imageExportEnded(writeImagePng(picture, path));
+        return;
+    }
+    WholeRaster raster = wholeRaster();
+    if (choice.kind == ImageExportChoice::Kind::RowRange) {
+        raster.firstRow = choice.firstRow;
+        raster.rowCount = choice.lastRow - choice.firstRow + 1;
+    }
+    actionExportImage->setEnabled(false);
+    imageExport->start(raster, path);
+}
+
+void MainWindow::imageExportEnded(const ExportOutcome &outcome)
+{
+    actionExportImage->setEnabled(true);
+    if (outcome.status == ExportOutcome::Status::Failed)
+        QMessageBox::critical(this, tr("Export image"), outcome.message);
+    emit imageExportFinished(outcome.status == ExportOutcome::Status::Written);
+}

@@ -1,0 +1,54 @@
+#ifndef VARNEL_IMAGEEXPORTJOB_H
+#define VARNEL_IMAGEEXPORTJOB_H
+
+#include "rasterexport.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+class QProgressDialog;
+class QWidget;
+
+// Writes the whole raster on a worker thread with a progress dialog whose
+// Cancel stops it after the band under way. The samples the raster points
+// to must stay as they are until finished() or cancelAndWait() returns.
+class ImageExportJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ImageExportJob(QWidget *window);
+    ~ImageExportJob() override;
+
+    void start(const WholeRaster &raster, const QString &path);
+    bool isRunning() const { return watcher != nullptr; }
+
+    // For tests: the memory for one band of rows.
+    void setBandBytes(qint64 bytes) { bandBytes = bytes; }
+
+public slots:
+    // Stops the export and returns once the worker has let go of the samples.
+    void cancelAndWait();
+
+signals:
+    void finished(const ExportOutcome &outcome);
+
+private:
+    void showProgress();
+    void end();
+
+    QWidget *window;
+    QFutureWatcher<ExportOutcome> *watcher = nullptr; // a child, while an export runs
+    std::unique_ptr<QProgressDialog> progress;
+    QTimer progressTimer;
+    qint64 bandBytes = defaultBandBytes;
+    std::atomic<qint64> rowsDone{0};
+    std::atomic<bool> cancelled{false};
+};
+
+#endif // VARNEL_IMAGEEXPORTJOB_H

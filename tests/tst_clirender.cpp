@@ -1,0 +1,206 @@
+#include "cli.h"
+#include "plainraster.h"
+#include "raster.h"
+#include "referencesamples.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+// `varnel-cli render` run as a process: the picture it writes against the
+// drawing rule, and what it says and returns for bad input.
+class TestCliRender : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void rendersRaster_data();
+    void rendersRaster();
+    void refuses_data();
+    void refuses();
+};
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+Run runCli(const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(VARNEL_CLI), arguments);
+    Run run;
+    if (!process.waitForStarted(10000))
+        return run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput());
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString sampleFile()
+{
+    return QStringLiteral(VARNEL_SOURCE_DIR "/examples/frames-61.25.txt");
+}
+
+} // namespace
+
+void TestCliRender::rendersRaster_data()
+{
+    QTest::addColumn<QString>("file"); // empty: a random file of the test's own
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("pointSize"); // 0: leave out --point (5)
+    QTest::addColumn<int>("rows");      // 0: leave out --rows
+
+    QTest::newRow("the sample, first 200 rows") << sampleFile() << 1 << qint64(0) << 61.25 << 3 << 200;
+    QTest::newRow("the sample, default point") << sampleFile() << 1 << qint64(0) << 61.25 << 0 << 40;
+    QTest::newRow("whole file, bit 2, start 7") << QString() << 2 << qint64(7) << 7.5 << 3 << 0;
+    QTest::newRow("bit 8 at point 1") << QString() << 8 << qint64(0) << 13.37 << 1 << 0;
+    QTest::newRow("bit 3, rows past the end") << QString() << 3 << qint64(1) << 2.5 << 5 << 100000;
+    QTest::newRow("last row partly filled") << QString() << 1 << qint64(0) << 64.0 << 2 << 0;
+}
+
+void TestCliRender::rendersRaster()
+{
+    QFETCH(QString, file);
+    QFETCH(int, bits);
+    QFETCH(qint64, start);
+    QFETCH(double, period);
+    QFETCH(int, pointSize);
+    QFETCH(int, rows);
+
+    const QTemporaryDir dir;
+    if (file.isEmpty())
+        file = writeFile(dir, QStringLiteral("bits.txt"), randomBits(3001, quint32(bits)));
+    QStringList arguments{QStringLiteral("render"), QStringLiteral("--bits"), QString::number(bits),
+                          QStringLiteral("--start"), QString::number(start), QStringLiteral("--period"),
+                          QString::number(period)};
+    if (pointSize > 0)
+        arguments << QStringLiteral("--point") << QString::number(pointSize);
+    if (rows > 0)
+        arguments << QStringLiteral("--rows") << QString::number(rows);
+    arguments << QStringLiteral("-o") << QStringLiteral("out.png") << file;
+    const Run run = runCli(arguments, dir.path());
+    QVERIFY2(run.exitCode == CliSuccess, qPrintable(run.err));
+    QCOMPARE(run.err, QString());
+
+    // What the rule gives for the samples the file holds, without any
+    // sample selected, cut to the rows asked for.
+    const QVector<quint8> samples = referenceSamples(file, bits, start);
+    const int point = pointSize > 0 ? pointSize : 5;
+    const int allRows = int(std::ceil(samples.size() / period));
+    const int shownRows = rows > 0 ? std::min(rows, allRows) : allRows;
+    const int colorCount = 1 << bits;
+    QVector<QRgb> colors(colorCount);
+    QVector<QRgb> selected(colorCount);
+    hueWheelColors(colorCount, colors.data(), selected.data());
+    PlainRasterCase c;
+    c.width = int(point * period);
+    c.height = point * shownRows;
+    c.period = period;
+    c.pointSize = point;
+    c.cursor = c.anchor = -1;
+    QImage expected(c.width, c.height, QImage::Format_ARGB32);
+    plainRaster(expected, c, samples, colors, selected);
+
+    QCOMPARE(run.out, QStringLiteral("out.png: %1 × %2 pixels\n").arg(c.width).arg(c.height));
+    const QImage written(dir.filePath(QStringLiteral("out.png")));
+    QCOMPARE(written.size(), expected.size());
+    QCOMPARE(written.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32));
+    QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.png")}), QStringList{"out.png"});
+}
+
+void TestCliRender::refuses_data()
+{
+    QTest::addColumn<QStringList>("arguments"); // FILE stands for a small sample file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    const QString out = QStringLiteral("out.png");
+    QTest::newRow("no period") << QStringList{"render", "-o", out, "FILE"} << int(CliUsageError)
+                               << "varnel-cli: render needs --period P\n";
+    QTest::newRow("period below 2") << QStringList{"render", "--period", "1.5", "-o", out, "FILE"}
+                                    << int(CliUsageError)
+                                    << "varnel-cli: --period takes a number from 2 to 999999.99, not '1.5'\n";
+    QTest::newRow("period not a number") << QStringList{"render", "--period", "x7", "-o", out, "FILE"}
+                                         << int(CliUsageError)
+                                         << "varnel-cli: --period takes a number from 2 to 999999.99, not 'x7'\n";
+    QTest::newRow("point 0") << QStringList{"render", "--period", "8", "--point", "0", "-o", out, "FILE"}
+                             << int(CliUsageError)
+                             << "varnel-cli: --point takes a whole number from 1 to 40, not '0'\n";
+    QTest::newRow("point 41") << QStringList{"render", "--period", "8", "--point", "41", "-o", out, "FILE"}
+                              << int(CliUsageError)
+                              << "varnel-cli: --point takes a whole number from 1 to 40, not '41'\n";
+    QTest::newRow("rows 0") << QStringList{"render", "--period", "8", "--rows", "0", "-o", out, "FILE"}
+                            << int(CliUsageError)
+                            << "varnel-cli: --rows takes a whole number of 1 or more, not '0'\n";
+    QTest::newRow("bits 9") << QStringList{"render", "--bits", "9", "--period", "8", "-o", out, "FILE"}
+                            << int(CliUsageError)
+                            << "varnel-cli: --bits takes a whole number from 1 to 8, not '9'\n";
+    QTest::newRow("no output") << QStringList{"render", "--period", "8", "FILE"} << int(CliUsageError)
+                               << "varnel-cli: render needs -o OUT.png\n";
+    QTest::newRow("no file") << QStringList{"render", "--period", "8", "-o", out} << int(CliUsageError)
+                             << "varnel-cli: render takes one FILE\n";
+    QTest::newRow("two files") << QStringList{"render", "--period", "8", "-o", out, "FILE", "FILE"}
+                               << int(CliUsageError) << "varnel-cli: render takes one FILE\n";
+    QTest::newRow("unknown option") << QStringList{"render", "--period", "8", "--zoom", "2", "-o", out, "FILE"}
+                                    << int(CliUsageError) << "varnel-cli: Unknown option 'zoom'.\n";
+    QTest::newRow("missing file") << QStringList{"render", "--period", "8", "-o", out, "missing.txt"}
+                                  << int(CliFileError) << "varnel-cli: cannot read missing.txt\n";
+    QTest::newRow("empty file") << QStringList{"render", "--period", "8", "-o", out, "EMPTY"} << int(CliFileError)
+                                << "varnel-cli: EMPTY holds no samples to draw\n";
+    QTest::newRow("a folder as output") << QStringList{"render", "--period", "8", "-o", "folder", "FILE"}
+                                        << int(CliFileError) << "varnel-cli: Cannot write folder: it is a folder\n";
+    // 3000 samples at period 2 and point 1: 1500 rows fit; 2 x 1500 at
+    // point 40 is 80 x 60 000 pixels, and period 999999 at point 40 is
+    // 39 999 960 pixels wide.
+    QTest::newRow("too wide") << QStringList{"render", "--period", "999999", "--point", "40", "-o", out, "FILE"}
+                              << int(CliUsageError)
+                              << "varnel-cli: the picture would be 39999960 × 40 pixels, more than a render may have "
+                                 "(at most 1000000 pixels on a side and 268435456 (2^28) pixels in all); choose a "
+                                 "smaller --point or fewer --rows\n";
+}
+
+// One clear line on standard error, the exit code of its kind, and no
+// picture left behind.
+void TestCliRender::refuses()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    const QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("bits.txt"), randomBits(3000, 1));
+    const QString empty = writeFile(dir, QStringLiteral("empty.txt"), QByteArray());
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^EMPTY$")), empty);
+    message.replace(QStringLiteral("EMPTY"), empty);
+
+    const Run run = runCli(arguments, dir.path());
+    QCOMPARE(run.err, message);
+    QCOMPARE(run.exitCode, exitCode);
+    QCOMPARE(run.out, QString());
+    QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.png")}), QStringList());
+}
+
+QTEST_MAIN(TestCliRender)
+#include "tst_clirender.moc"
