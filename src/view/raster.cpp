@@ -87,8 +87,8 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
     };
     if (width <= 0 || height <= 0)
         return {};
-    const qint64 ox = std::max(in.offsetX, 0);
-    const qint64 oy = std::max(in.offsetY, 0);
+    const qint64 ox = std::max<qint64>(in.offsetX, 0);
+    const qint64 oy = std::max<qint64>(in.offsetY, 0);
     const int pointSize = in.pointSize;
     const double period = in.period;
     const double n = in.sampleCount;

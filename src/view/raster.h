@@ -25,8 +25,8 @@ struct RasterInput
     int sampleCount = 0;
     double period = 2.0;
     int pointSize = 5;
-    int offsetX = 0; // a negative offset counts as 0
-    int offsetY = 0;
+    qint64 offsetX = 0; // content pixels; a negative offset counts as 0
+    qint64 offsetY = 0;
     int selectionFirst = 0; // inclusive range of selected sample indices
     int selectionLast = 0;
     const ColorLookup *colors = nullptr;
