@@ -83,7 +83,7 @@ void scrollingKeyPress(benchmark::State &state, Setting setting)
         press(Qt::Key_Down);
     int scrolled = 0;
     for (auto _ : state) {
-        const int before = fixture->view.verticalOffset();
+        const qint64 before = fixture->view.verticalOffset();
         press(Qt::Key_Down);
         QApplication::processEvents();
         scrolled += fixture->view.verticalOffset() != before;

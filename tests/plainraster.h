@@ -17,8 +17,8 @@ struct PlainRasterCase
     int height = 0;
     double period = 2.0;
     int pointSize = 5;
-    int offsetX = 0;
-    int offsetY = 0;
+    qint64 offsetX = 0;
+    qint64 offsetY = 0;
     int cursor = 0;
     int anchor = 0;
 };
@@ -28,18 +28,18 @@ inline void plainRaster(QImage &image, const PlainRasterCase &c, const QVector<q
 {
     image.fill(back);
     const int n = samples.size();
-    const int ox = c.offsetX > 0 ? c.offsetX : 0;
-    const int oy = c.offsetY > 0 ? c.offsetY : 0;
-    const int colLimit = int(c.pointSize * c.period);
-    const int rowCount = int(std::ceil(n / c.period));
-    const int rowLimit = c.pointSize * rowCount;
+    const qint64 ox = c.offsetX > 0 ? c.offsetX : 0;
+    const qint64 oy = c.offsetY > 0 ? c.offsetY : 0;
+    const qint64 colLimit = qint64(c.pointSize * c.period);
+    const qint64 rowCount = qint64(std::ceil(n / c.period));
+    const qint64 rowLimit = c.pointSize * rowCount;
     const int first = std::min(c.cursor, c.anchor);
     const int last = std::max(c.cursor, c.anchor);
     const auto colorOf = [](const QVector<QRgb> &table, int v) { return v < table.size() ? table[v] : 0xffffffff; };
     // Row by row: the same pixels as column by column, but kind to the cache.
-    for (int y = 0; y < std::min(image.height(), rowLimit); ++y) {
-        for (int x = 0; x < std::min(image.width(), colLimit); ++x) {
-            const int row = (y + oy) / c.pointSize;
+    for (int y = 0; y < std::min<qint64>(image.height(), rowLimit); ++y) {
+        for (int x = 0; x < std::min<qint64>(image.width(), colLimit); ++x) {
+            const qint64 row = (y + oy) / c.pointSize;
             const double position = double(row) * c.period + double(x + ox) / double(c.pointSize);
             if (!(n > position))
                 continue;

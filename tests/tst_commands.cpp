@@ -384,15 +384,20 @@ void TestCommands::selectionSurvivesNewFile()
     MainWindow window;
     window.setLoadEventInterval(0);
     window.openFile(writeFile(dir, QStringLiteral("first.txt"), "0000000000"));
-    emit window.photoWidget->sigSelChanged(2, 3);
+    // Samples 2 to 4 selected in the view.
+    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right})
+        QTest::keyClick(window.photoWidget, key);
+    for (int i = 0; i < 2; ++i)
+        QTest::keyClick(window.photoWidget, Qt::Key_Right, Qt::ShiftModifier);
     QVERIFY(window.actionCopy->isEnabled());
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
 
     window.openFile(writeFile(dir, QStringLiteral("second.txt"), "0123456789"));
     QCOMPARE(window.sampleData().size(), 10);
     QVERIFY(window.actionCopy->isEnabled());
     QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
 
-    // The old selection (samples 2 to 4) now picks from the new file.
+    // The view keeps its selection (samples 2 to 4), now over the new file.
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
     window.actionCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("234"));
@@ -406,10 +411,12 @@ void TestCommands::readoutsFromKeys_data()
     QTest::addColumn<QStringList>("readouts"); // X, Y, Pos, Value, Sel
     QTest::addColumn<bool>("copyEnabled");
 
+    // A load reports the view's cursor and selection; a plain move reports
+    // the selection collapsed onto the cursor.
     QTest::newRow("right") << int(Qt::Key_Right) << int(Qt::NoModifier) << 1
-                           << QStringList{"X: 1", "Y: 0", "Pos: 1", "Value: 1", "Sel: 0"} << false;
+                           << QStringList{"X: 1", "Y: 0", "Pos: 1", "Value: 1", "Sel: 1"} << true;
     QTest::newRow("down twice") << int(Qt::Key_Down) << int(Qt::NoModifier) << 2
-                                << QStringList{"X: 0", "Y: 2", "Pos: 8", "Value: 1", "Sel: 0"} << false;
+                                << QStringList{"X: 0", "Y: 2", "Pos: 8", "Value: 1", "Sel: 1"} << true;
     QTest::newRow("shift right three times") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << 3
                                              << QStringList{"X: 3", "Y: 0", "Pos: 3", "Value: 0", "Sel: 4"} << true;
     QTest::newRow("shift down") << int(Qt::Key_Down) << int(Qt::ShiftModifier) << 1

@@ -123,9 +123,15 @@ void TestCopy::keepsSelectionAcrossReload()
     QTemporaryDir dir;
     MainWindow window;
     window.openFile(writeFile(dir, QStringLiteral("data.txt"), "abcdefghijklmnopqrstuvwxyz"));
-    QCOMPARE(copySelection(window, 2, 3), QStringLiteral("cde"));
+    // Samples 2 to 4 selected in the view.
+    QTest::keyClick(window.photoWidget, Qt::Key_Right);
+    QTest::keyClick(window.photoWidget, Qt::Key_Right);
+    QTest::keyClick(window.photoWidget, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(window.photoWidget, Qt::Key_Right, Qt::ShiftModifier);
+    window.actionCopy->trigger();
+    QCOMPARE(clipboardText(), QStringLiteral("cde"));
 
-    // The last reported selection stays; the new cut changes what it covers.
+    // The view keeps its selection; the new cut changes what it covers.
     enterInput(window.cntBitLineEdit, 2);
     window.actionCopy->trigger();
     QCOMPARE(clipboardText(), QStringLiteral("efghij"));
@@ -213,6 +219,8 @@ void TestCopy::doesNotCopyDuringLoad()
         loaded += char('0' + value);
     QCOMPARE(loaded, content);
 
+    // The finished load reported the view's own selection; select again.
+    emit window.photoWidget->sigSelChanged(1, 4);
     window.actionCopy->trigger();
     QCOMPARE(clipboardText(), QString::fromLatin1(content.mid(1, 4)));
 }

@@ -46,39 +46,45 @@ void TestDragStep::wholePointColumn()
     ViewGeometry g;
     g.period = period;
     g.pointSize = 10;
-    QCOMPARE(g.wholePointColumnAt(pixel.x()), column);
-    QCOMPARE(g.wholePointPosition(pixel), wholePosition);
-    QCOMPARE(g.exactPosition(pixel), exactPosition);
-    QVERIFY(int(g.wholePointPosition(pixel)) <= int(g.exactPosition(pixel)));
+    QCOMPARE(g.wholePointColumnAt(pixel.x()), qint64(column));
+    QCOMPARE(g.wholePointPosition(pixel.x(), pixel.y()), wholePosition);
+    QCOMPARE(g.exactPosition(pixel.x(), pixel.y()), exactPosition);
+    QVERIFY(int(g.wholePointPosition(pixel.x(), pixel.y())) <= int(g.exactPosition(pixel.x(), pixel.y())));
 }
 
 void TestDragStep::draggedOffset_data()
 {
-    QTest::addColumn<int>("offset");
+    QTest::addColumn<qint64>("offset");
     QTest::addColumn<int>("delta");
     QTest::addColumn<double>("scale");
-    QTest::addColumn<int>("result");
+    QTest::addColumn<qint64>("result");
 
-    QTest::newRow("still") << 40 << 0 << 0.25 << 40;
-    QTest::newRow("exact step right") << 40 << 3 << 0.25 << 52;
-    QTest::newRow("exact step left") << 40 << -3 << 0.25 << 28;
+    QTest::newRow("still") << qint64(40) << 0 << 0.25 << qint64(40);
+    QTest::newRow("exact step right") << qint64(40) << 3 << 0.25 << qint64(52);
+    QTest::newRow("exact step left") << qint64(40) << -3 << 0.25 << qint64(28);
     // A share of 2.5 content pixels: right adds 2, left takes away 3.
-    QTest::newRow("fraction right") << 40 << 1 << 0.4 << 42;
-    QTest::newRow("fraction left") << 40 << -1 << 0.4 << 37;
+    QTest::newRow("fraction right") << qint64(40) << 1 << 0.4 << qint64(42);
+    QTest::newRow("fraction left") << qint64(40) << -1 << 0.4 << qint64(37);
     // Below zero the cut goes toward zero, up to the clamp that follows.
-    QTest::newRow("fraction below zero") << 1 << -1 << 0.4 << -1;
-    QTest::newRow("no content height") << 40 << 25 << std::numeric_limits<double>::infinity() << 40;
-    QTest::newRow("strip of no length") << 40 << 25 << 0.0 << 40;
-    QTest::newRow("saturates high") << 0 << 100 << 1e-9 << std::numeric_limits<int>::max();
-    QTest::newRow("saturates low") << 0 << -100 << 1e-9 << std::numeric_limits<int>::min();
+    QTest::newRow("fraction below zero") << qint64(1) << -1 << 0.4 << qint64(-1);
+    QTest::newRow("no content height") << qint64(40) << 25 << std::numeric_limits<double>::infinity() << qint64(40);
+    QTest::newRow("strip of no length") << qint64(40) << 25 << 0.0 << qint64(40);
+    // 2^31 samples at period 2 and point 40: the content is 4.3e10 pixels
+    // high, so a strip pixel moves some 2^30 of them.
+    QTest::newRow("past the int range") << qint64(2147483000) << 1000 << 0x1p-30
+                                        << qint64(2147483000) + 1000 * (qint64(1) << 30);
+    QTest::newRow("from past the int range back")
+        << qint64(40000000000) << -10 << 0x1p-30 << qint64(40000000000) - 10 * (qint64(1) << 30);
+    QTest::newRow("saturates high") << qint64(0) << 100 << 1e-30 << (qint64(1) << 61);
+    QTest::newRow("saturates low") << qint64(0) << -100 << 1e-30 << -(qint64(1) << 61);
 }
 
 void TestDragStep::draggedOffset()
 {
-    QFETCH(int, offset);
+    QFETCH(qint64, offset);
     QFETCH(int, delta);
     QFETCH(double, scale);
-    QFETCH(int, result);
+    QFETCH(qint64, result);
     QCOMPARE(::draggedOffset(offset, delta, scale), result);
 }
 

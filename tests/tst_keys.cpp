@@ -176,144 +176,156 @@ void TestKeys::moves_data()
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<int>("pos");
     QTest::addColumn<int>("anchor");
-    QTest::addColumn<int>("offsetX");
-    QTest::addColumn<int>("offsetY");
+    QTest::addColumn<qint64>("offsetX");
+    QTest::addColumn<qint64>("offsetY");
 
     // Period 2.5: rows start at 0, 2.5, 5, ...; sample 2 straddles rows 0
     // and 1 and belongs to row 0 for the keys.
     QTest::newRow("2.5: End from 0 stops before the straddling sample")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"End"} << 1 << 1 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"End"} << 1 << 1 << qint64(0) << qint64(0);
     QTest::newRow("2.5: Down steps two samples")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down"} << 2 << 2 << 0 << 0;
-    QTest::newRow("2.5: Down twice") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down"} << 4 << 4 << 0 << 0;
-    QTest::newRow("2.5: Up from 4") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Up"} << 2 << 2 << 0
-                                    << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down"} << 2 << 2 << qint64(0) << qint64(0);
+    QTest::newRow("2.5: Down twice") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down"} << 4 << 4
+                                     << qint64(0) << qint64(0);
+    QTest::newRow("2.5: Up from 4") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Up"} << 2 << 2
+                                    << qint64(0) << qint64(0);
     QTest::newRow("2.5: Home from 4 goes to the first whole sample")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Home"} << 3 << 3 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Home"} << 3 << 3 << qint64(0) << qint64(0);
     QTest::newRow("2.5: Up on the first row stays")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Up"} << 0 << 0 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Up"} << 0 << 0 << qint64(0) << qint64(0);
     QTest::newRow("2.5: Down stops while a full period does not fit")
-        << 2.5 << 5 << 10 << 100 << 100 << times(5, "Down") << 8 << 8 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << times(5, "Down") << 8 << 8 << qint64(0) << qint64(0);
 
     // Period 4, ten samples: the last row holds 8 and 9 only.
     QTest::newRow("short last row: End stops at the last sample")
-        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "End"} << 9 << 9 << 0 << 0;
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "End"} << 9 << 9 << qint64(0) << qint64(0);
     QTest::newRow("short last row: Shift+End keeps the anchor")
-        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Shift+End"} << 9 << 8 << 0 << 0;
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Shift+End"} << 9 << 8 << qint64(0) << qint64(0);
 
-    QTest::newRow("Left on sample 0") << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Left"} << 0 << 0 << 0 << 0;
+    QTest::newRow("Left on sample 0") << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Left"} << 0 << 0 << qint64(0)
+                                      << qint64(0);
     QTest::newRow("Right on the last sample")
-        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End", "Right"} << 9 << 9 << 0 << 0;
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End", "Right"} << 9 << 9 << qint64(0) << qint64(0);
     QTest::newRow("Shift+Right on the last sample")
-        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End", "Shift+Right"} << 9 << 9 << 0 << 0;
+        << 4.0 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End", "Shift+Right"} << 9 << 9 << qint64(0) << qint64(0);
 
     // A 12 x 12 view over rows of 4 points of 5 pixels: two whole points
     // and a bit show each way.
     QTest::newRow("Right scrolls by a point once the cursor leaves the view")
-        << 4.0 << 5 << 40 << 12 << 12 << times(3, "Right") << 3 << 3 << 5 << 0;
+        << 4.0 << 5 << 40 << 12 << 12 << times(3, "Right") << 3 << 3 << qint64(5) << qint64(0);
     QTest::newRow("Right into the next row returns to the left end")
-        << 4.0 << 5 << 40 << 12 << 12 << times(4, "Right") << 4 << 4 << 0 << 0;
+        << 4.0 << 5 << 40 << 12 << 12 << times(4, "Right") << 4 << 4 << qint64(0) << qint64(0);
     QTest::newRow("Left into the previous row shows its end")
-        << 4.0 << 5 << 40 << 12 << 12 << (times(4, "Right") << "Left") << 3 << 3 << 8 << 0;
+        << 4.0 << 5 << 40 << 12 << 12 << (times(4, "Right") << "Left") << 3 << 3 << qint64(8) << qint64(0);
     QTest::newRow("Left scrolls back once the cursor reaches the left edge") << 4.0 << 5 << 40 << 12 << 12
                                                                              << (times(3, "Right") << "Left"
                                                                                                    << "Left")
-                                                                             << 1 << 1 << 0 << 0;
+                                                                             << 1 << 1 << qint64(0) << qint64(0);
     QTest::newRow("Down leaves the offset while the row is in view")
-        << 4.0 << 5 << 40 << 12 << 12 << times(2, "Down") << 8 << 8 << 0 << 0;
+        << 4.0 << 5 << 40 << 12 << 12 << times(2, "Down") << 8 << 8 << qint64(0) << qint64(0);
     QTest::newRow("Down scrolls once the row's top is below the view")
-        << 4.0 << 5 << 40 << 12 << 12 << times(3, "Down") << 12 << 12 << 0 << 5;
+        << 4.0 << 5 << 40 << 12 << 12 << times(3, "Down") << 12 << 12 << qint64(0) << qint64(5);
     QTest::newRow("Down scrolls one point per press")
-        << 4.0 << 5 << 40 << 12 << 12 << times(4, "Down") << 16 << 16 << 0 << 10;
+        << 4.0 << 5 << 40 << 12 << 12 << times(4, "Down") << 16 << 16 << qint64(0) << qint64(10);
     QTest::newRow("Up scrolls once the row's top is above the view")
-        << 4.0 << 5 << 40 << 12 << 12 << (times(4, "Down") << times(3, "Up")) << 4 << 4 << 0 << 5;
+        << 4.0 << 5 << 40 << 12 << 12 << (times(4, "Down") << times(3, "Up")) << 4 << 4 << qint64(0) << qint64(5);
     QTest::newRow("End scrolls to the right end")
-        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"End"} << 3 << 3 << 8 << 0;
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"End"} << 3 << 3 << qint64(8) << qint64(0);
     QTest::newRow("Ctrl+End scrolls to the bottom and the right end")
-        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End"} << 39 << 39 << 8 << 38;
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End"} << 39 << 39 << qint64(8) << qint64(38);
     QTest::newRow("Home keeps the vertical offset")
-        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End", "Home"} << 36 << 36 << 0 << 38;
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End", "Home"} << 36 << 36 << qint64(0) << qint64(38);
     QTest::newRow("Ctrl+Home resets both offsets")
-        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End", "Ctrl+Home"} << 0 << 0 << 0 << 0;
+        << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Ctrl+End", "Ctrl+Home"} << 0 << 0 << qint64(0) << qint64(0);
     QTest::newRow("Ctrl+Home after a Shift selection")
         << 4.0 << 5 << 40 << 12 << 12 << QStringList{"Shift+Down", "Shift+Down", "Shift+Down", "Ctrl+Home"} << 0 << 0
-        << 0 << 0;
+        << qint64(0) << qint64(0);
 
     // Fractional period: the whole part counts too many rows, the drawing
     // has ceil(100 / 2.5) = 40 rows, so the bottom is 40 * 5 - 52 = 148.
     QTest::newRow("fractional: Ctrl+End stops at the drawing's bottom")
-        << 2.5 << 5 << 100 << 10 << 52 << QStringList{"Ctrl+End"} << 99 << 99 << 2 << 148;
+        << 2.5 << 5 << 100 << 10 << 52 << QStringList{"Ctrl+End"} << 99 << 99 << qint64(2) << qint64(148);
     QTest::newRow("fractional: Down halfway")
-        << 2.5 << 5 << 100 << 100 << 52 << times(25, "Down") << 50 << 50 << 0 << 50;
+        << 2.5 << 5 << 100 << 100 << 52 << times(25, "Down") << 50 << 50 << qint64(0) << qint64(50);
     QTest::newRow("fractional: Down stops at the drawing's bottom")
-        << 2.5 << 5 << 100 << 100 << 52 << times(60, "Down") << 98 << 98 << 0 << 148;
+        << 2.5 << 5 << 100 << 100 << 52 << times(60, "Down") << 98 << 98 << qint64(0) << qint64(148);
     QTest::newRow("Ctrl+End when everything fits")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End"} << 9 << 9 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+End"} << 9 << 9 << qint64(0) << qint64(0);
 
     // Pages of 22 div 5 = 4 samples in rows of 10; the right end is at
     // 10 * 5 - 22 = 28.
-    QTest::newRow("Ctrl+Right pages") << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Ctrl+Right"} << 4 << 4 << 20
-                                      << 0;
+    QTest::newRow("Ctrl+Right pages") << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Ctrl+Right"} << 4 << 4
+                                      << qint64(20) << qint64(0);
     QTest::newRow("Ctrl+Right clamps the offset to the right end")
-        << 10.0 << 5 << 100 << 22 << 100 << times(2, "Ctrl+Right") << 8 << 8 << 28 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << times(2, "Ctrl+Right") << 8 << 8 << qint64(28) << qint64(0);
     QTest::newRow("Ctrl+Right stops at the row's last sample")
-        << 10.0 << 5 << 100 << 22 << 100 << times(3, "Ctrl+Right") << 9 << 9 << 28 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << times(3, "Ctrl+Right") << 9 << 9 << qint64(28) << qint64(0);
     QTest::newRow("Ctrl+Right at the row's end stays")
-        << 10.0 << 5 << 100 << 22 << 100 << times(4, "Ctrl+Right") << 9 << 9 << 28 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << times(4, "Ctrl+Right") << 9 << 9 << qint64(28) << qint64(0);
     QTest::newRow("Ctrl+Left pages back")
-        << 10.0 << 5 << 100 << 22 << 100 << (times(3, "Ctrl+Right") << "Ctrl+Left") << 5 << 5 << 8 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << (times(3, "Ctrl+Right") << "Ctrl+Left") << 5 << 5 << qint64(8) << qint64(0);
     QTest::newRow("Ctrl+Left stops at the offset 0") << 10.0 << 5 << 100 << 22 << 100
                                                      << (times(3, "Ctrl+Right") << "Ctrl+Left"
                                                                                 << "Ctrl+Left")
-                                                     << 1 << 1 << 0 << 0;
+                                                     << 1 << 1 << qint64(0) << qint64(0);
     QTest::newRow("Ctrl+Left stops at sample 0")
-        << 10.0 << 5 << 100 << 22 << 100 << (times(3, "Ctrl+Right") << times(3, "Ctrl+Left")) << 0 << 0 << 0 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << (times(3, "Ctrl+Right") << times(3, "Ctrl+Left")) << 0 << 0 << qint64(0)
+        << qint64(0);
     QTest::newRow("Ctrl+Left at a row's start stays")
-        << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Down", "Ctrl+Left"} << 10 << 10 << 0 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Down", "Ctrl+Left"} << 10 << 10 << qint64(0) << qint64(0);
     QTest::newRow("Ctrl+Left collapses a selection")
-        << 10.0 << 5 << 100 << 22 << 100 << (times(6, "Shift+Right") << "Ctrl+Left") << 2 << 2 << 0 << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << (times(6, "Shift+Right") << "Ctrl+Left") << 2 << 2 << qint64(0)
+        << qint64(0);
     QTest::newRow("2.5: Ctrl+Right stops at the row's last whole sample")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+Right"} << 1 << 1 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Ctrl+Right"} << 1 << 1 << qint64(0) << qint64(0);
     QTest::newRow("2.5: Ctrl+Right on the straddling sample steps back")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Right", "Right", "Ctrl+Right"} << 1 << 1 << 0 << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Right", "Right", "Ctrl+Right"} << 1 << 1 << qint64(0)
+        << qint64(0);
     QTest::newRow("2.5: Ctrl+Left stops at the row's first whole sample")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Right", "Right", "Right", "Right", "Ctrl+Left"} << 3 << 3 << 0
-        << 0;
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Right", "Right", "Right", "Right", "Ctrl+Left"} << 3 << 3
+        << qint64(0) << qint64(0);
 
     // Only Ctrl or Shift alone count; any mix takes the plain branch.
     QTest::newRow("Ctrl+Shift+Right steps and collapses")
-        << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Shift+Right", "Shift+Right", "Ctrl+Shift+Right"} << 3 << 3 << 0
-        << 0;
+        << 10.0 << 5 << 100 << 22 << 100 << QStringList{"Shift+Right", "Shift+Right", "Ctrl+Shift+Right"} << 3 << 3
+        << qint64(0) << qint64(0);
     QTest::newRow("Ctrl+Shift+End is a plain End")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Ctrl+Shift+End"} << 3 << 3 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Ctrl+Shift+End"} << 3 << 3 << qint64(0) << qint64(0);
     QTest::newRow("Ctrl+Shift+Home is a plain Home")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Down", "Right", "Ctrl+Shift+Home"} << 4 << 4 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Down", "Right", "Ctrl+Shift+Home"} << 4 << 4 << qint64(0)
+        << qint64(0);
     QTest::newRow("Alt+Shift+Right is a plain Right")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Alt+Shift+Right"} << 2 << 2 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Alt+Shift+Right"} << 2 << 2 << qint64(0)
+        << qint64(0);
     QTest::newRow("keypad Shift+Right is a plain Right")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Num+Shift+Right"} << 2 << 2 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Num+Shift+Right"} << 2 << 2 << qint64(0)
+        << qint64(0);
     QTest::newRow("Ctrl+Down is a plain Down")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Ctrl+Down"} << 4 << 4 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Ctrl+Down"} << 4 << 4 << qint64(0) << qint64(0);
     QTest::newRow("Ctrl+Up is a plain Up")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Down", "Down", "Ctrl+Up"} << 4 << 4 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Down", "Down", "Ctrl+Up"} << 4 << 4 << qint64(0) << qint64(0);
     QTest::newRow("a plain arrow collapses a Shift selection")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Shift+Down", "Left"} << 4 << 4 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "Shift+Down", "Left"} << 4 << 4 << qint64(0)
+        << qint64(0);
     QTest::newRow("a letter moves nothing")
-        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "A"} << 1 << 0 << 0 << 0;
+        << 4.0 << 5 << 40 << 100 << 100 << QStringList{"Shift+Right", "A"} << 1 << 0 << qint64(0) << qint64(0);
 
     // A long file: the whole-part row count times the point size passes
     // the int range although the drawing's bottom does not.
     QTest::newRow("long file: Ctrl+End offset computed in 64 bits")
-        << 2.5 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End"} << 4999999 << 4999999 << 2400 << 1999999900;
-    QTest::newRow("long file: Ctrl+End offset kept in int range")
-        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End"} << 4999999 << 4999999 << 1900
-        << std::numeric_limits<int>::max();
-    QTest::newRow("long file: Up below the int range of rows")
-        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End", "Up"} << 4999997 << 4999997 << 1900
-        << std::numeric_limits<int>::max();
-    QTest::newRow("long file: Down at the bottom stays in int range")
-        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End", "Up", "Down"} << 4999999 << 4999999 << 1900
-        << std::numeric_limits<int>::max();
+        << 2.5 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End"} << 4999999 << 4999999 << qint64(2400)
+        << qint64(1999999900);
+    // 2.5 M rows of 1000 pixels: the bottom lies past 2^31 pixels and is
+    // reached, not cut at the int range.
+    QTest::newRow("long file: Ctrl+End reaches a bottom past the int range")
+        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End"} << 4999999 << 4999999 << qint64(1900)
+        << qint64(2499999900);
+    QTest::newRow("long file: Up past the int range scrolls by one point")
+        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End", "Up"} << 4999997 << 4999997 << qint64(1900)
+        << qint64(2499998900);
+    QTest::newRow("long file: Down returns to the bottom")
+        << 2.0 << 1000 << 5000000 << 100 << 100 << QStringList{"Ctrl+End", "Up", "Down"} << 4999999 << 4999999
+        << qint64(1900) << qint64(2499999900);
 }
 
 void TestKeys::moves()
@@ -354,44 +366,53 @@ void TestKeys::reports_data()
 
     // x is the remainder by the whole part of the period, not the column.
     QTest::newRow("2.5: sample 2") << 2.5 << ten << 16 << QStringList{"Right", "Right"} << 0 << 0 << 2 << int(ten[2])
-                                   << SelectionReports{};
+                                   << SelectionReports{{1, 1}, {2, 1}};
     QTest::newRow("2.5: sample 3") << 2.5 << ten << 16 << times(3, "Right") << 1 << 1 << 3 << int(ten[3])
-                                   << SelectionReports{};
+                                   << SelectionReports{{1, 1}, {2, 1}, {3, 1}};
     QTest::newRow("Shift+End on a short last row") << 4.0 << ten << 16 << QStringList{"Down", "Down", "Shift+End"} << 1
-                                                   << 2 << 9 << int(ten[9]) << SelectionReports{{8, 2}};
+                                                   << 2 << 9 << int(ten[9]) << SelectionReports{{4, 1}, {8, 1}, {8, 2}};
     QTest::newRow("Shift+Right grows the selection")
         << 4.0 << forty << 16 << QStringList{"Shift+Right", "Shift+Right"} << 2 << 0 << 2 << int(forty[2])
         << SelectionReports{{0, 2}, {0, 3}};
     QTest::newRow("Shift+Left reports the range before the anchor")
         << 4.0 << forty << 16 << QStringList{"Right", "Right", "Shift+Left"} << 1 << 0 << 1 << int(forty[1])
-        << SelectionReports{{1, 2}};
+        << SelectionReports{{1, 1}, {2, 1}, {1, 2}};
     QTest::newRow("Shift+Left on sample 0 re-reports")
         << 4.0 << forty << 16 << QStringList{"Shift+Left", "Shift+Left"} << 0 << 0 << 0 << int(forty[0])
         << SelectionReports{{0, 1}, {0, 1}};
     QTest::newRow("Shift+Right on the last sample re-reports")
         << 4.0 << forty << 16 << QStringList{"Ctrl+End", "Shift+Right"} << 3 << 9 << 39 << int(forty[39])
-        << SelectionReports{{39, 1}};
+        << SelectionReports{{39, 1}, {39, 1}};
     QTest::newRow("Shift+Up") << 4.0 << forty << 16 << QStringList{"Down", "Down", "Shift+Up"} << 0 << 1 << 4
-                              << int(forty[4]) << SelectionReports{{4, 5}};
+                              << int(forty[4]) << SelectionReports{{4, 1}, {8, 1}, {4, 5}};
     QTest::newRow("Shift+Down") << 4.0 << forty << 16 << QStringList{"Right", "Shift+Down"} << 1 << 1 << 5
-                                << int(forty[5]) << SelectionReports{{1, 5}};
+                                << int(forty[5]) << SelectionReports{{1, 1}, {1, 5}};
     QTest::newRow("Shift+Home") << 4.0 << forty << 16 << QStringList{"Right", "Right", "Shift+Home"} << 0 << 0 << 0
-                                << int(forty[0]) << SelectionReports{{0, 3}};
-    QTest::newRow("a plain arrow collapses without a report")
+                                << int(forty[0]) << SelectionReports{{1, 1}, {2, 1}, {0, 3}};
+    // Every change of the selection is reported, so the window copies what
+    // is drawn: a plain move collapses it onto the cursor and says so.
+    QTest::newRow("a plain arrow reports the collapsed selection")
         << 4.0 << forty << 16 << QStringList{"Shift+Right", "Shift+Right", "Right"} << 3 << 0 << 3 << int(forty[3])
-        << SelectionReports{{0, 2}, {0, 3}};
-    QTest::newRow("Ctrl+Shift+Right reports nothing")
+        << SelectionReports{{0, 2}, {0, 3}, {3, 1}};
+    QTest::newRow("Ctrl+Shift+Right reports the collapse")
         << 4.0 << forty << 16 << QStringList{"Shift+Right", "Ctrl+Shift+Right"} << 2 << 0 << 2 << int(forty[2])
-        << SelectionReports{{0, 2}};
-    QTest::newRow("Ctrl+End and Ctrl+Right report no selection")
+        << SelectionReports{{0, 2}, {2, 1}};
+    QTest::newRow("Ctrl+Right and Ctrl+End report the moved cursor")
         << 4.0 << forty << 16 << QStringList{"Ctrl+Right", "Ctrl+End"} << 3 << 9 << 39 << int(forty[39])
-        << SelectionReports{};
-    QTest::newRow("a letter re-reports the cursor")
-        << 4.0 << forty << 16 << QStringList{"Right", "A"} << 1 << 0 << 1 << int(forty[1]) << SelectionReports{};
+        << SelectionReports{{3, 1}, {39, 1}};
+    QTest::newRow("Ctrl+Home reports the collapse at the start")
+        << 4.0 << forty << 16 << QStringList{"Shift+Down", "Ctrl+Home"} << 0 << 0 << 0 << int(forty[0])
+        << SelectionReports{{0, 5}, {0, 1}};
+    QTest::newRow("a letter re-reports the cursor only")
+        << 4.0 << forty << 16 << QStringList{"Right", "A"} << 1 << 0 << 1 << int(forty[1]) << SelectionReports{{1, 1}};
+    QTest::newRow("a letter keeps a selection unreported") << 4.0 << forty << 16 << QStringList{"Shift+Right", "A"} << 1
+                                                           << 0 << 1 << int(forty[1]) << SelectionReports{{0, 2}};
+    QTest::newRow("Left on sample 0 reports nothing")
+        << 4.0 << forty << 16 << QStringList{"Left"} << 0 << 0 << 0 << int(forty[0]) << SelectionReports{};
     QTest::newRow("eight ones read as 255")
-        << 4.0 << SampleVector(8, 255) << 256 << QStringList{"Right"} << 1 << 0 << 1 << 255 << SelectionReports{};
-    QTest::newRow("value above 127 stays unsigned")
-        << 4.0 << SampleVector{0, 200, 0} << 256 << QStringList{"Right"} << 1 << 0 << 1 << 200 << SelectionReports{};
+        << 4.0 << SampleVector(8, 255) << 256 << QStringList{"Right"} << 1 << 0 << 1 << 255 << SelectionReports{{1, 1}};
+    QTest::newRow("value above 127 stays unsigned") << 4.0 << SampleVector{0, 200, 0} << 256 << QStringList{"Right"}
+                                                    << 1 << 0 << 1 << 200 << SelectionReports{{1, 1}};
 }
 
 void TestKeys::reports()

@@ -152,7 +152,8 @@ void TestRasterRule::randomCases()
         before.anchor = random.bounded(2) == 0 ? before.cursor : random.bounded(n + 10);
         // A scroll moves the old pixels only when the content fills the height.
         if (qint64(c.pointSize) * qint64(std::ceil(n / c.period)) >= c.height)
-            before.offsetY = random.bounded(3) == 0 ? c.offsetY : std::max(c.offsetY + random.bounded(60) - 30, 0);
+            before.offsetY =
+                random.bounded(3) == 0 ? c.offsetY : std::max<qint64>(c.offsetY + random.bounded(60) - 30, 0);
         const QString mismatch =
             firstMismatch(c, randomSamples(n, colors, quint32(round)), colors, round % 2 ? &before : nullptr);
         QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1, period %2, point %3: %4")

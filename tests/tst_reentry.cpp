@@ -143,6 +143,8 @@ void TestReentry::actionDuringLoad()
 
     // Once the load is over, the same things work again.
     if (action == QLatin1String("copy")) {
+        // The finished load reported the view's own selection; select again.
+        emit window.photoWidget->sigSelChanged(0, 10);
         window.actionCopy->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), referenceCopy(first, 1, 0, 0, 10));
     } else {

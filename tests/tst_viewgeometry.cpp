@@ -2,6 +2,9 @@
 
 #include <QtTest>
 
+#include <cmath>
+#include <limits>
+
 // The bit view's geometry without a widget: rows of a fractional period,
 // pixel-to-sample mappings, scroll limits, the offset clamp and the thumbs.
 class TestViewGeometry : public QObject
@@ -19,9 +22,15 @@ private slots:
     void pixelMapping();
     void clamp_data();
     void clamp();
+    void clampedPlace_data();
+    void clampedPlace();
     void thumbs_data();
     void thumbs();
+    void lastRowOfLongestLoad_data();
+    void lastRowOfLongestLoad();
 };
+
+Q_DECLARE_METATYPE(ViewPlace)
 
 namespace {
 
@@ -143,88 +152,192 @@ void TestViewGeometry::pixelMapping_data()
 {
     QTest::addColumn<double>("period");
     QTest::addColumn<int>("pointSize");
-    QTest::addColumn<QPoint>("pixel");
-    QTest::addColumn<int>("pointRow");
+    QTest::addColumn<qint64>("x");
+    QTest::addColumn<qint64>("y");
+    QTest::addColumn<qint64>("pointRow");
     QTest::addColumn<double>("exact");
     QTest::addColumn<double>("wholePoint");
 
     // The exact mapping is the drawing's; the whole-point one snaps to whole
     // points and may give the left neighbour.
-    QTest::newRow("2.5 x3 row 1") << 2.5 << 10 << QPoint(3, 10) << 1 << 2.8 << 2.5;
-    QTest::newRow("2.5 x7 row 1") << 2.5 << 10 << QPoint(7, 19) << 1 << 3.2 << 2.5;
-    QTest::newRow("2.5 x12 row 1") << 2.5 << 10 << QPoint(12, 15) << 1 << 3.7 << 3.5;
-    QTest::newRow("origin") << 2.5 << 10 << QPoint(0, 0) << 0 << 0.0 << 0.0;
-    QTest::newRow("4 row 2") << 4.0 << 5 << QPoint(17, 10) << 2 << 11.4 << 11.0;
-    QTest::newRow("point size 1") << 7.5 << 1 << QPoint(3, 2) << 2 << 18.0 << 18.0;
+    QTest::newRow("2.5 x3 row 1") << 2.5 << 10 << qint64(3) << qint64(10) << qint64(1) << 2.8 << 2.5;
+    QTest::newRow("2.5 x7 row 1") << 2.5 << 10 << qint64(7) << qint64(19) << qint64(1) << 3.2 << 2.5;
+    QTest::newRow("2.5 x12 row 1") << 2.5 << 10 << qint64(12) << qint64(15) << qint64(1) << 3.7 << 3.5;
+    QTest::newRow("origin") << 2.5 << 10 << qint64(0) << qint64(0) << qint64(0) << 0.0 << 0.0;
+    QTest::newRow("4 row 2") << 4.0 << 5 << qint64(17) << qint64(10) << qint64(2) << 11.4 << 11.0;
+    QTest::newRow("point size 1") << 7.5 << 1 << qint64(3) << qint64(2) << qint64(2) << 18.0 << 18.0;
+    // Content rows past 2^31 pixels: the last row of 2^31 - 1 samples at
+    // period 2 and point 40 begins at pixel 40 * 1073741823.
+    QTest::newRow("last row of a 2^31 load")
+        << 2.0 << 40 << qint64(60) << qint64(42949672920) + 39 << qint64(1073741823) << 2147483647.5 << 2147483647.0;
+    QTest::newRow("row just past 2^31 pixels")
+        << 2.0 << 40 << qint64(0) << qint64(2147483648) << qint64(53687091) << 107374182.0 << 107374182.0;
 }
 
 void TestViewGeometry::pixelMapping()
 {
     QFETCH(double, period);
     QFETCH(int, pointSize);
-    QFETCH(QPoint, pixel);
+    QFETCH(qint64, x);
+    QFETCH(qint64, y);
     QFETCH(double, exact);
     QFETCH(double, wholePoint);
     const ViewGeometry g = geometry(period, pointSize, 100);
-    QTEST(g.pointRowAt(pixel.y()), "pointRow");
-    QVERIFY2(qAbs(g.exactPosition(pixel) - exact) < 1e-9, qPrintable(QString::number(g.exactPosition(pixel))));
-    QCOMPARE(g.wholePointPosition(pixel), wholePoint);
-    QCOMPARE(g.pointColumnAt(pixel.x()), double(pixel.x()) / pointSize);
+    QTEST(g.pointRowAt(y), "pointRow");
+    QVERIFY2(qAbs(g.exactPosition(x, y) - exact) < 1e-6, qPrintable(QString::number(g.exactPosition(x, y), 'f')));
+    QCOMPARE(g.wholePointPosition(x, y), wholePoint);
+    QCOMPARE(g.pointColumnAt(x), double(x) / pointSize);
 }
 
 void TestViewGeometry::clamp_data()
 {
-    QTest::addColumn<int>("offset");
+    QTest::addColumn<qint64>("offset");
     QTest::addColumn<double>("limit");
-    QTest::addColumn<int>("expected");
+    QTest::addColumn<qint64>("expected");
 
-    QTest::newRow("inside") << 5 << 10.0 << 5;
-    QTest::newRow("at the limit") << 10 << 10.0 << 10;
-    QTest::newRow("beyond, fractional limit") << 15 << 10.7 << 10;
-    QTest::newRow("just beyond the whole part") << 11 << 10.9 << 10;
-    QTest::newRow("negative offset") << -3 << 10.0 << 0;
-    QTest::newRow("content narrower than view") << 5 << -20.5 << 0;
-    QTest::newRow("zero limit") << 1 << 0.0 << 0;
-    QTest::newRow("tiny fraction") << 1 << 0.4 << 0;
+    QTest::newRow("inside") << qint64(5) << 10.0 << qint64(5);
+    QTest::newRow("at the limit") << qint64(10) << 10.0 << qint64(10);
+    QTest::newRow("beyond, fractional limit") << qint64(15) << 10.7 << qint64(10);
+    QTest::newRow("just beyond the whole part") << qint64(11) << 10.9 << qint64(10);
+    QTest::newRow("negative offset") << qint64(-3) << 10.0 << qint64(0);
+    QTest::newRow("content narrower than view") << qint64(5) << -20.5 << qint64(0);
+    QTest::newRow("zero limit") << qint64(1) << 0.0 << qint64(0);
+    QTest::newRow("tiny fraction") << qint64(1) << 0.4 << qint64(0);
+    // Limits past the int range are reached, not cut at 2^31 - 1.
+    QTest::newRow("inside, past the int range") << qint64(3000000000) << 42949672160.0 << qint64(3000000000);
+    QTest::newRow("beyond a limit past the int range")
+        << std::numeric_limits<qint64>::max() << 42949672160.5 << qint64(42949672160);
+    QTest::newRow("lowest offset") << std::numeric_limits<qint64>::min() << 100.0 << qint64(0);
 }
 
 void TestViewGeometry::clamp()
 {
-    QFETCH(int, offset);
+    QFETCH(qint64, offset);
     QFETCH(double, limit);
     QTEST(clampOffset(offset, limit), "expected");
+}
+
+void TestViewGeometry::clampedPlace_data()
+{
+    QTest::addColumn<int>("sampleCount");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<ViewPlace>("place");
+    QTest::addColumn<ViewPlace>("expected");
+
+    // View 100 x 50 pixels throughout.
+    QTest::newRow("inside stays") << 1000 << 40.0 << 5 << ViewPlace{20, 30, 500, 7} << ViewPlace{20, 30, 500, 7};
+    // 50 M samples scrolled to the end, then a file of one sample.
+    QTest::newRow("one sample after a long file")
+        << 1 << 2.0 << 5 << ViewPlace{0, 124999950, 49999999, 49999990} << ViewPlace{0, 0, 0, 0};
+    QTest::newRow("no samples") << 0 << 2.0 << 5 << ViewPlace{0, 400, 12, 3} << ViewPlace{0, 0, 0, 0};
+    // Period 3000 scrolled to the right end, then period 2.
+    QTest::newRow("shorter rows") << 3000 << 2.0 << 5 << ViewPlace{14900, 0, 2999, 2999} << ViewPlace{0, 0, 2999, 2999};
+    // 3000 samples at period 999999: one row, nothing to scroll down.
+    QTest::newRow("one long row") << 3000 << 999999.0 << 5 << ViewPlace{0, 7450, 2999, 0} << ViewPlace{0, 0, 2999, 0};
+    QTest::newRow("longer rows keep the horizontal offset")
+        << 3000 << 300.0 << 5 << ViewPlace{1400, 0, 10, 10} << ViewPlace{1400, 0, 10, 10};
+    QTest::newRow("past the far edges") << 3000 << 300.0 << 5 << ViewPlace{1600, 100, 10, 10}
+                                        << ViewPlace{1400, 0, 10, 10};
+    QTest::newRow("negative values") << 3000 << 300.0 << 5 << ViewPlace{-5, -5, -1, -2} << ViewPlace{0, 0, 0, 0};
+    // 2^31 - 1 samples at point 40: the last row's offset passes 2^35.
+    QTest::newRow("longest load, bottom kept")
+        << std::numeric_limits<int>::max() << 2.0 << 40 << ViewPlace{0, 42949672910, 2147483646, 2147483646}
+        << ViewPlace{0, 42949672910, 2147483646, 2147483646};
+    QTest::newRow("longest load, beyond the bottom")
+        << std::numeric_limits<int>::max() << 2.0 << 40 << ViewPlace{0, 50000000000, 2147483646, 0}
+        << ViewPlace{0, 42949672910, 2147483646, 0};
+}
+
+void TestViewGeometry::clampedPlace()
+{
+    QFETCH(int, sampleCount);
+    QFETCH(double, period);
+    QFETCH(int, pointSize);
+    QFETCH(ViewPlace, place);
+    QFETCH(ViewPlace, expected);
+
+    const ViewPlace result = geometry(period, pointSize, sampleCount, 100, 50).clamped(place);
+    QCOMPARE(result.offsetX, expected.offsetX);
+    QCOMPARE(result.offsetY, expected.offsetY);
+    QCOMPARE(result.cursor, expected.cursor);
+    QCOMPARE(result.anchor, expected.anchor);
 }
 
 void TestViewGeometry::thumbs_data()
 {
     QTest::addColumn<int>("stripLength");
     QTest::addColumn<double>("contentLength");
-    QTest::addColumn<int>("offset");
+    QTest::addColumn<qint64>("offset");
     QTest::addColumn<double>("scale");
     QTest::addColumn<int>("position");
     QTest::addColumn<int>("length");
 
-    QTest::newRow("very long content") << 788 << 1.0e7 << 0 << 788 / 1.0e7 << 0 << 10;
-    QTest::newRow("very long content, scrolled") << 512 << 1048576.0 << 65536 << 1.0 / 2048 << 32 << 10;
-    QTest::newRow("fitting content") << 788 << 500.0 << 0 << 788 / 500.0 << 0 << 788;
-    QTest::newRow("offset 100 at scale 0.5") << 400 << 800.0 << 100 << 0.5 << 50 << 200;
+    QTest::newRow("very long content") << 788 << 1.0e7 << qint64(0) << 788 / 1.0e7 << 0 << 10;
+    QTest::newRow("very long content, scrolled") << 512 << 1048576.0 << qint64(65536) << 1.0 / 2048 << 32 << 10;
+    QTest::newRow("fitting content") << 788 << 500.0 << qint64(0) << 788 / 500.0 << 0 << 788;
+    QTest::newRow("offset 100 at scale 0.5") << 400 << 800.0 << qint64(100) << 0.5 << 50 << 200;
     // N = 10, S = 2.5, P = 5: content 20 pixels high in a 40-pixel strip.
-    QTest::newRow("vertical worked example") << 40 << 20.0 << 0 << 2.0 << 0 << 40;
-    QTest::newRow("truncated length") << 100 << 300.0 << 31 << 100 / 300.0 << 10 << 33;
-    QTest::newRow("thumb just below minimum") << 100 << 1100.0 << 0 << 100 / 1100.0 << 0 << 10;
+    QTest::newRow("vertical worked example") << 40 << 20.0 << qint64(0) << 2.0 << 0 << 40;
+    QTest::newRow("truncated length") << 100 << 300.0 << qint64(31) << 100 / 300.0 << 10 << 33;
+    QTest::newRow("thumb just below minimum") << 100 << 1100.0 << qint64(0) << 100 / 1100.0 << 0 << 10;
+    // The bottom of 2^31 - 1 samples at point 40 in a 788-pixel strip: the
+    // thumb of the minimum length ends at the strip's end.
+    QTest::newRow("bottom of the longest load")
+        << 788 << 42949672940.0 << qint64(42949672140) << 788 / 42949672940.0 << 778 << 10;
+    QTest::newRow("middle of the longest load")
+        << 788 << 42949672940.0 << qint64(21474836470) << 788 / 42949672940.0 << 394 << 10;
+    QTest::newRow("minimum thumb at the far end") << 100 << 2000.0 << qint64(1950) << 0.05 << 90 << 10;
 }
 
 void TestViewGeometry::thumbs()
 {
     QFETCH(int, stripLength);
     QFETCH(double, contentLength);
-    QFETCH(int, offset);
+    QFETCH(qint64, offset);
     QFETCH(double, scale);
 
     QCOMPARE(stripScale(stripLength, contentLength), scale);
     const Thumb thumb = thumbFor(stripLength, contentLength, offset);
     QTEST(thumb.position, "position");
     QTEST(thumb.length, "length");
+}
+
+void TestViewGeometry::lastRowOfLongestLoad_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("pointSize");
+
+    QTest::newRow("period 2, point 40") << 2.0 << 40;
+    QTest::newRow("period 2.5, point 40") << 2.5 << 40;
+    QTest::newRow("period 3, point 33") << 3.0 << 33;
+    QTest::newRow("period 2, point 5") << 2.0 << 5;
+}
+
+// With the view scrolled to its far bottom right, the last sample is drawn
+// in the view and a pixel of it maps back to it.
+void TestViewGeometry::lastRowOfLongestLoad()
+{
+    QFETCH(double, period);
+    QFETCH(int, pointSize);
+
+    const int count = std::numeric_limits<int>::max();
+    const ViewGeometry g = geometry(period, pointSize, count, 1000, 800);
+    const qint64 offsetY = clampOffset(std::numeric_limits<qint64>::max(), g.limitY());
+    QVERIFY(offsetY > std::numeric_limits<int>::max() || pointSize < 40);
+    QCOMPARE(double(offsetY), std::trunc(g.limitY()));
+    // The last row's top pixel lies inside the view, its bottom at the view's.
+    const qint64 lastRow = g.rowCount() - 1;
+    QCOMPARE(g.rowOf(count - 1), int(lastRow));
+    const qint64 top = lastRow * pointSize - offsetY;
+    QVERIFY(top >= 0 && top + pointSize <= g.viewHeight);
+    QCOMPARE(top + pointSize, qint64(g.viewHeight));
+    // A pixel in the last sample's point maps to it, exactly and whole.
+    const qint64 column = g.columnOf(count - 1);
+    const qint64 x = column * pointSize + pointSize / 2;
+    const qint64 y = offsetY + top + pointSize / 2;
+    QCOMPARE(int(g.exactPosition(x, y)), count - 1);
+    QCOMPARE(int(g.wholePointPosition(x, y)), count - 1);
 }
 
 QTEST_GUILESS_MAIN(TestViewGeometry)

@@ -63,6 +63,7 @@ void MainWindow::on_photoWidget_sigSelChanged(int pos, int length)
 {
     selStart = pos;
     selLength = length;
-    actionCopy->setEnabled(true);
+    // A view without samples reports an empty selection: nothing to copy.
+    actionCopy->setEnabled(length > 0);
     labelStatusSel->setText(tr("Sel: %1").arg(length));
 }

@@ -33,23 +33,65 @@ void DPhoto::setData(const SampleVector *data)
 {
     samples = data;
     rasterDrawn = false; // the same vector may hold new samples
-    // A shorter vector than before may leave the cursor outside the data.
-    const int last = std::max(sampleCount() - 1, 0);
-    curPos = std::min(curPos, last);
-    selAnchor = std::min(selAnchor, last);
+    clampToContent();
     renderAll();
+    reportPlace();
 }
 
 void DPhoto::setStrLength(double length)
 {
     strLen = length;
+    clampToContent();
     renderAll();
+    reportPlace();
 }
 
 void DPhoto::setPointSize(int size)
 {
     pointSize = size;
+    clampToContent();
     renderAll();
+    reportPlace();
+}
+
+void DPhoto::clampToContent()
+{
+    const ViewPlace place = viewGeometry().clamped(ViewPlace{offsetX, offsetY, curPos, selAnchor});
+    offsetX = place.offsetX;
+    offsetY = place.offsetY;
+    curPos = place.cursor;
+    selAnchor = place.anchor;
+}
+
+void DPhoto::reportSelection()
+{
+    reportedSelFirst = selectionFirst();
+    reportedSelLength = sampleCount() == 0 ? 0 : selectionLength();
+    emit sigSelChanged(reportedSelFirst, reportedSelLength);
+}
+
+void DPhoto::reportSelectionIfChanged()
+{
+    if (selectionFirst() != reportedSelFirst || selectionLength() != reportedSelLength)
+        reportSelection();
+}
+
+void DPhoto::emitCursor()
+{
+    // Without samples there is no cursor to describe: the readouts go back
+    // to zero and the selection to nothing.
+    if (sampleCount() == 0) {
+        emit sigCurPosChanged(0, 0, 0, 0);
+        return;
+    }
+    const ViewGeometry g = viewGeometry();
+    emit sigCurPosChanged(g.reportedColumn(curPos), g.reportedRow(curPos), curPos, sampleValue(curPos));
+}
+
+void DPhoto::reportPlace()
+{
+    emitCursor();
+    reportSelection();
 }
 
 void DPhoto::setColorCnt(int cnt)
@@ -119,6 +161,7 @@ void DPhoto::resizeEvent(QResizeEvent *event)
     vBarImage = QImage(vBarRect.size(), QImage::Format_ARGB32);
     viewImage = QImage(viewRect.size(), QImage::Format_ARGB32);
     rasterDrawn = false;
+    clampToContent();
 
     if (!backImage.isNull()) {
         backImage.fill(backColor.rgb());
@@ -158,7 +201,10 @@ void DPhoto::renderView()
     // Rows past the content stay background wherever the content is, so
     // only a raster that fills the view's height may move.
     const bool movable = qint64(pointSize) * g.rowCount() >= viewImage.height();
-    const auto dy = int(std::max<qint64>(input.offsetY, 0) - std::max<qint64>(d.offsetY, 0));
+    // A move by the view's height or more leaves nothing to keep.
+    const int height = viewImage.height();
+    const int dy =
+        int(std::clamp<qint64>(std::max<qint64>(input.offsetY, 0) - std::max<qint64>(d.offsetY, 0), -height, height));
     RowSpan written;
     if (reusable && (dy == 0 || movable)) {
         PartialRedraw redraw = scrollRows(viewImage.bits(), viewImage.bytesPerLine(), viewImage.height(), dy);

@@ -41,8 +41,8 @@ public:
 
     int cursorPosition() const { return curPos; }
     int selectionAnchor() const { return selAnchor; }
-    int horizontalOffset() const { return offsetX; }
-    int verticalOffset() const { return offsetY; }
+    qint64 horizontalOffset() const { return offsetX; }
+    qint64 verticalOffset() const { return offsetY; }
     double period() const { return strLen; }
 
     QRect viewArea() const { return viewRect; }
@@ -88,6 +88,18 @@ private:
     int sampleValue(int index) const;
     int selectionFirst() const;
     int selectionLength() const;
+    // The one clamp after any change of the samples, period, point size or
+    // view size: offsets back into the content, cursor and anchor into the
+    // data.
+    void clampToContent();
+    // Reports the selection through sigSelChanged and remembers it, so that
+    // a change that no handler reported (a plain step collapsing it) can be
+    // told apart.
+    void reportSelection();
+    void reportSelectionIfChanged();
+    // Cursor and selection again, after the data, the period or the point
+    // size changed what they describe.
+    void reportPlace();
 
     // Keyboard
     // (helpers of keyPressEvent)
@@ -103,6 +115,7 @@ private:
     void stepDown(const QKeyEvent *event);
     void selectionStep(const QKeyEvent *event);
     void reportCursor();
+    void emitCursor();
 
     // Mouse
     // (helpers of the mouse handlers)
@@ -129,10 +142,13 @@ private:
     bool vBarDrag = false;
     QPoint hDragPos;
     QPoint vDragPos;
-    int offsetX = 0;
-    int offsetY = 0;
+    qint64 offsetX = 0;
+    qint64 offsetY = 0;
     int curPos = 0;
     int selAnchor = 0;
+    // The selection last reported through sigSelChanged.
+    int reportedSelFirst = 0;
+    int reportedSelLength = 1;
     std::unique_ptr<QRgb[]> colorTable;
     std::unique_ptr<QRgb[]> selColorTable;
     // Both tables padded to every byte value, for the raster's lookups.

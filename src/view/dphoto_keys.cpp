@@ -21,17 +21,10 @@ bool withShift(const QKeyEvent *event)
     return event->modifiers() == Qt::ShiftModifier;
 }
 
-// Offsets of long files are computed in 64 bits; the stored offset must
-// still fit an int, so the clamp gets a saturated value.
-int saturated(qint64 value)
-{
-    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
-}
-
 // The offset that shows the far end of the content, or 0 when it all fits.
-int farOffset(double limit)
+qint64 farOffset(double limit)
 {
-    return clampOffset(std::numeric_limits<int>::max(), limit);
+    return clampOffset(std::numeric_limits<qint64>::max(), limit);
 }
 
 } // namespace
@@ -85,6 +78,9 @@ void DPhoto::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    // Moves without Shift collapse the selection without reporting it in
+    // their own steps; the window copies what was reported last.
+    reportSelectionIfChanged();
     reportCursor();
 }
 
@@ -111,7 +107,7 @@ void DPhoto::jumpToEnd()
     // Counting rows by the whole part of the period overshoots for a
     // fractional one; the clamp brings it back to the drawing's true bottom.
     const qint64 rows = qint64(g.sampleCount - 1) / int(g.period) + 1;
-    offsetY = clampOffset(saturated(rows * g.pointSize - g.viewHeight), g.limitY());
+    offsetY = clampOffset(rows * g.pointSize - g.viewHeight, g.limitY());
     offsetX = farOffset(g.limitX());
 }
 
@@ -132,7 +128,7 @@ void DPhoto::pageLeft()
     // Not before the row's first whole sample.
     if (row * g.period > curPos)
         curPos = g.firstOfRow(row);
-    offsetX = std::max(offsetX + (curPos - from) * g.pointSize, 0);
+    offsetX = std::max<qint64>(offsetX + qint64(curPos - from) * g.pointSize, 0);
     selAnchor = curPos;
 }
 
@@ -141,13 +137,13 @@ void DPhoto::stepLeft(const QKeyEvent *event)
     const ViewGeometry g = viewGeometry();
     if (curPos > 0)
         --curPos;
-    const int left = g.pointSize * g.columnOf(curPos);
+    const qint64 left = qint64(g.pointSize) * g.columnOf(curPos);
     if (left <= offsetX)
         offsetX -= g.pointSize;
     // A step back into the previous row lands at its far end.
     if (left >= offsetX + g.viewWidth)
         offsetX = left + g.pointSize - g.viewWidth;
-    offsetX = std::max(offsetX, 0);
+    offsetX = std::max<qint64>(offsetX, 0);
     selectionStep(event);
 }
 
@@ -163,7 +159,7 @@ void DPhoto::pageRight()
     if (double(to) > rowEnd)
         to = qint64(rowEnd);
     curPos = int(std::min<qint64>(to, g.sampleCount - 1));
-    offsetX += (curPos - from) * g.pointSize;
+    offsetX += qint64(curPos - from) * g.pointSize;
     qDebug() << "tmp= " << from;
     qDebug() << "begSmpl= " << curPos;
     qDebug() << "begX= " << offsetX;
@@ -177,7 +173,7 @@ void DPhoto::stepRight(const QKeyEvent *event)
     const ViewGeometry g = viewGeometry();
     if (curPos < g.sampleCount - 1)
         ++curPos;
-    const int left = g.pointSize * g.columnOf(curPos);
+    const qint64 left = qint64(g.pointSize) * g.columnOf(curPos);
     if (left >= offsetX + g.viewWidth)
         offsetX += g.pointSize;
     // A step into the next row returns the view to the left end.
@@ -195,7 +191,7 @@ void DPhoto::stepUp(const QKeyEvent *event)
     const qint64 top = qint64(curPos / int(g.period)) * g.pointSize;
     if (top < offsetY)
         offsetY -= g.pointSize;
-    offsetY = std::max(offsetY, 0);
+    offsetY = std::max<qint64>(offsetY, 0);
     selectionStep(event);
 }
 
@@ -207,22 +203,21 @@ void DPhoto::stepDown(const QKeyEvent *event)
     qint64 offset = offsetY;
     if (std::ceil(curPos / g.period) * g.pointSize > double(offsetY) + g.viewHeight)
         offset += g.pointSize;
-    offsetY = clampOffset(saturated(offset), g.limitY());
+    offsetY = clampOffset(offset, g.limitY());
     selectionStep(event);
 }
 
 void DPhoto::selectionStep(const QKeyEvent *event)
 {
     if (withShift(event))
-        emit sigSelChanged(selectionFirst(), selectionLength());
+        reportSelection();
     else
         selAnchor = curPos;
 }
 
 void DPhoto::reportCursor()
 {
-    const ViewGeometry g = viewGeometry();
-    emit sigCurPosChanged(g.reportedColumn(curPos), g.reportedRow(curPos), curPos, sampleValue(curPos));
+    emitCursor();
     renderView();
     repaintChanged();
 }

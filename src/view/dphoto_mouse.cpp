@@ -74,19 +74,21 @@ void DPhoto::leaveEvent(QEvent *event)
 void DPhoto::pressInView(QPoint pos)
 {
     const ViewGeometry g = viewGeometry();
-    const QPoint content = pos + QPoint(offsetX, offsetY);
-    const int row = g.pointRowAt(content.y());
-    const double column = g.pointColumnAt(content.x());
+    const qint64 contentX = pos.x() + offsetX;
+    const qint64 contentY = pos.y() + offsetY;
+    const qint64 row = g.pointRowAt(contentY);
+    const double column = g.pointColumnAt(contentX);
     qDebug() << "mouse: " << double(row) << " x " << column;
     if (column >= strLen)
         return;
-    const double position = g.exactPosition(content);
+    const double position = g.exactPosition(contentX, contentY);
     if (position >= g.sampleCount)
         return;
 
     curPos = selAnchor = int(position);
-    emit sigCurPosChanged(int(column), row, curPos, sampleValue(curPos));
-    emit sigSelChanged(curPos, 1);
+    // Inside the data the row is below the sample count, so it fits an int.
+    emit sigCurPosChanged(int(column), int(row), curPos, sampleValue(curPos));
+    reportSelection();
     qDebug() << std::floor(position) << position + 0.5 << curPos;
     renderView();
 }
@@ -95,15 +97,16 @@ void DPhoto::pressInView(QPoint pos)
 void DPhoto::stretchSelectionTo(QPoint pos)
 {
     const ViewGeometry g = viewGeometry();
-    const QPoint content = pos + QPoint(offsetX, offsetY);
-    if (g.wholePointColumnAt(content.x()) >= strLen)
+    const qint64 contentX = pos.x() + offsetX;
+    const qint64 contentY = pos.y() + offsetY;
+    if (double(g.wholePointColumnAt(contentX)) >= strLen)
         return;
-    const double position = g.wholePointPosition(content);
+    const double position = g.wholePointPosition(contentX, contentY);
     if (position >= g.sampleCount)
         return;
 
     selAnchor = int(position);
-    emit sigSelChanged(selectionFirst(), selectionLength());
+    reportSelection();
     renderView();
 }
 

@@ -59,7 +59,7 @@ struct RasterInput
     int sampleCount = 0;
     double period = 2.0;
     int pointSize = 5;
-    qint64 offsetX = 0; // a negative offset counts as 0
+    qint64 offsetX = 0; // content pixels; a negative offset counts as 0
     qint64 offsetY = 0;
     // Inclusive range of selected sample indices; none when first > last.
     int selectionFirst = 0;

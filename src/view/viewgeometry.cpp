@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 int ViewGeometry::rowOf(int sample) const
 {
@@ -59,27 +58,27 @@ double ViewGeometry::limitY() const
     return std::ceil(sampleCount / period) * pointSize - viewHeight;
 }
 
-int ViewGeometry::pointRowAt(int contentY) const
+qint64 ViewGeometry::pointRowAt(qint64 contentY) const
 {
     return contentY / pointSize;
 }
 
-double ViewGeometry::pointColumnAt(int contentX) const
+double ViewGeometry::pointColumnAt(qint64 contentX) const
 {
     return double(contentX) / pointSize;
 }
 
-double ViewGeometry::exactPosition(QPoint contentPixel) const
+double ViewGeometry::exactPosition(qint64 contentX, qint64 contentY) const
 {
-    return pointRowAt(contentPixel.y()) * period + pointColumnAt(contentPixel.x());
+    return double(pointRowAt(contentY)) * period + pointColumnAt(contentX);
 }
 
-double ViewGeometry::wholePointPosition(QPoint contentPixel) const
+double ViewGeometry::wholePointPosition(qint64 contentX, qint64 contentY) const
 {
-    return pointRowAt(contentPixel.y()) * period + wholePointColumnAt(contentPixel.x());
+    return double(pointRowAt(contentY)) * period + double(wholePointColumnAt(contentX));
 }
 
-int ViewGeometry::wholePointColumnAt(int contentX) const
+qint64 ViewGeometry::wholePointColumnAt(qint64 contentX) const
 {
     return contentX / pointSize;
 }
@@ -89,21 +88,38 @@ bool ViewGeometry::rowsFitHeight() const
     return viewHeight >= contentHeight();
 }
 
-int clampOffset(int offset, double limit)
+ViewPlace ViewGeometry::clamped(const ViewPlace &place) const
 {
-    if (offset > limit)
-        offset = int(limit);
-    return std::max(offset, 0);
+    const int last = std::max(sampleCount - 1, 0);
+    ViewPlace result;
+    result.offsetX = clampOffset(place.offsetX, limitX());
+    result.offsetY = clampOffset(place.offsetY, limitY());
+    result.cursor = std::clamp(place.cursor, 0, last);
+    result.anchor = std::clamp(place.anchor, 0, last);
+    return result;
 }
 
-int draggedOffset(int offset, int pointerDelta, double scale)
+namespace {
+
+// Far beyond any content (2^31 samples at the largest point size and period
+// stay below 2^60 pixels), yet exact in a double and safe to add to.
+constexpr double farthestOffset = 0x1p61;
+
+} // namespace
+
+qint64 clampOffset(qint64 offset, double limit)
+{
+    if (double(offset) > limit)
+        offset = qint64(std::clamp(limit, -farthestOffset, farthestOffset));
+    return std::max<qint64>(offset, 0);
+}
+
+qint64 draggedOffset(qint64 offset, int pointerDelta, double scale)
 {
     // A strip of no length has no scale; the pointer then moves nothing.
     const double moved = scale > 0 ? pointerDelta / scale : 0.0;
-    const double sum = std::trunc(moved + offset);
-    constexpr double lowest = std::numeric_limits<int>::min();
-    constexpr double highest = std::numeric_limits<int>::max();
-    return int(std::min(std::max(sum, lowest), highest));
+    const double sum = std::trunc(moved + double(offset));
+    return qint64(std::clamp(sum, -farthestOffset, farthestOffset));
 }
 
 double stripScale(int stripLength, double contentLength)
@@ -111,12 +127,19 @@ double stripScale(int stripLength, double contentLength)
     return stripLength / contentLength;
 }
 
-Thumb thumbFor(int stripLength, double contentLength, int offset)
+Thumb thumbFor(int stripLength, double contentLength, qint64 offset)
 {
     const double scale = stripScale(stripLength, contentLength);
     // Capped in double before truncating: a tiny content gives a scale whose
     // product does not fit an int.
     const double length = std::min(stripLength * scale, double(stripLength));
-    const double position = std::min(offset * scale, double(std::numeric_limits<int>::max()));
-    return Thumb{int(position), std::max(int(length), minimumThumbLength)};
+    const int thumbLength = std::max(int(length), minimumThumbLength);
+    // At the far end a thumb of the minimum length would reach past the
+    // strip's end and all but vanish.
+    const double farthest = std::max(stripLength - thumbLength, 0);
+    double position = double(offset) * scale;
+    // Negative, or not a number at all (no offset over no content).
+    if (!(position > 0))
+        position = 0;
+    return Thumb{int(std::min(position, farthest)), thumbLength};
 }

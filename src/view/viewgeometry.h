@@ -1,14 +1,27 @@
 #ifndef VARNEL_VIEWGEOMETRY_H
 #define VARNEL_VIEWGEOMETRY_H
 
-#include <QPoint>
+#include <QtGlobal>
 
 // The bit view's geometry without a widget: how samples sit in rows of a
 // fractional period, how a pixel maps to a sample, and where the offsets and
 // thumbs may go. The drawing, the keys and the mouse all read it from here.
 //
 // Every double-to-int conversion truncates toward zero unless the name says
-// otherwise; int operands meet doubles converted first.
+// otherwise; int operands meet doubles converted first. Content pixels and
+// offsets are 64-bit: rows times the point size pass the int range long
+// before the sample count does.
+
+// Where the view stands: its scroll offsets in content pixels, and the cursor
+// and anchor as sample indices.
+struct ViewPlace
+{
+    qint64 offsetX = 0;
+    qint64 offsetY = 0;
+    int cursor = 0;
+    int anchor = 0;
+};
+
 struct ViewGeometry
 {
     double period = 2.0; // samples per row, may be fractional
@@ -41,27 +54,34 @@ struct ViewGeometry
     // offset). The exact mapping is the drawing's; the whole-point one snaps
     // the column to whole points first and may give the left neighbour of
     // the sample under the pointer when the period is fractional.
-    int pointRowAt(int contentY) const;
-    double pointColumnAt(int contentX) const;
-    double exactPosition(QPoint contentPixel) const;
-    double wholePointPosition(QPoint contentPixel) const;
+    qint64 pointRowAt(qint64 contentY) const;
+    double pointColumnAt(qint64 contentX) const;
+    double exactPosition(qint64 contentX, qint64 contentY) const;
+    double wholePointPosition(qint64 contentX, qint64 contentY) const;
     // The column of the whole-point mapping: whole points left of the pixel.
-    int wholePointColumnAt(int contentX) const;
+    qint64 wholePointColumnAt(qint64 contentX) const;
 
     // The rows fit the view by the fractional content height. A vertical
     // drag then keeps the view at the top, even where limitY, which counts
     // whole rows, is still positive.
     bool rowsFitHeight() const;
+
+    // The place brought back inside this geometry: both offsets into
+    // [0, trunc(limit)] and the cursor and anchor onto a sample (0 when
+    // there is none). Whatever changes the samples, the period, the point
+    // size or the view's size runs the place through it.
+    ViewPlace clamped(const ViewPlace &place) const;
 };
 
-// Brings an offset into [0, trunc(limit)], the clamp shared by the keys and
-// the strip drags. A negative limit (content narrower than the view) gives 0.
-int clampOffset(int offset, double limit);
+// Brings an offset into [0, trunc(limit)], the clamp shared by the keys, the
+// strip drags, the wheel and every change of the geometry. A negative limit
+// (content narrower than the view) gives 0.
+qint64 clampOffset(qint64 offset, double limit);
 
 // One drag step along a strip: the pointer's movement in strip pixels,
 // divided by the strip's scale and added to the offset, truncated toward
-// zero. Saturates at the int range; clamp the result with clampOffset.
-int draggedOffset(int offset, int pointerDelta, double scale);
+// zero. Saturates far beyond any content; clamp the result with clampOffset.
+qint64 draggedOffset(qint64 offset, int pointerDelta, double scale);
 
 // A scroll strip's thumb: position and length along the strip.
 struct Thumb
@@ -74,8 +94,9 @@ struct Thumb
 constexpr int minimumThumbLength = 10;
 
 // stripLength: the strip's extent along its axis; contentLength: the
-// content's extent along the same axis in pixels.
-Thumb thumbFor(int stripLength, double contentLength, int offset);
+// content's extent along the same axis in pixels. A thumb raised to the
+// minimum length stays inside the strip at the far end.
+Thumb thumbFor(int stripLength, double contentLength, qint64 offset);
 
 // Pixels of strip per pixel of content; the thumb and its drag share it.
 double stripScale(int stripLength, double contentLength);
