@@ -1,49 +1,7 @@
 #include "findcontroller.h"
 #include "dphoto.h"
 #include "findbar.h"
-
-namespace {
-
-// The view's marks: every sample a match's characters fall in.
-class MatchMarks : public SampleMarks
-{
-public:
-    MatchMarks(std::shared_ptr<const MatchSet> matches, int patternLength, int bitsPerSample)
-        : matches(std::move(matches))
-        , patternLength(patternLength)
-        , bits(bitsPerSample)
-    {}
-
-    void forEachRun(qint64 from, qint64 to, const std::function<void(qint64, qint64)> &visit) const override
-    {
-        // The first match whose last character lies in sample `from` or later.
-        qint64 offset = matches->nextFrom(from * bits - patternLength + 1);
-        qint64 runFirst = -1;
-        qint64 runLast = -1;
-        while (offset >= 0) {
-            const SampleSpan span = matchSamples(offset, patternLength, bits);
-            if (span.first > to)
-                break;
-            if (runFirst >= 0 && span.first > runLast + 1) {
-                visit(runFirst, runLast);
-                runFirst = -1;
-            }
-            if (runFirst < 0)
-                runFirst = span.first;
-            runLast = std::max(runLast, span.last);
-            offset = matches->nextFrom(offset + 1);
-        }
-        if (runFirst >= 0)
-            visit(runFirst, runLast);
-    }
-
-private:
-    std::shared_ptr<const MatchSet> matches;
-    int patternLength;
-    int bits;
-};
-
-} // namespace
+#include "matchmarks.h"
 
 FindController::FindController(FindBar *findBar, DPhoto *bitView, QObject *parent)
     : QObject(parent)
