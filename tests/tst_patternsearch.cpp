@@ -9,6 +9,7 @@
 #include <vector>
 
 using Offsets = QVector<qint64>;
+Q_DECLARE_METATYPE(VectorWidth)
 
 namespace {
 
@@ -167,15 +168,17 @@ void TestPatternSearch::randomText_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("patternLength");
     QTest::addColumn<int>("loaded"); // characters the load took, -1 for all
-    QTest::addColumn<bool>("wide");  // the AVX2 path allowed
+    QTest::addColumn<VectorWidth>("widest");
 
     // Over 1 MiB, so that matches straddle the blocks the file is read in.
     constexpr int size = (1 << 20) * 2 + 777;
-    for (const bool wide : {true, false}) {
+    const std::pair<VectorWidth, const char *> widths[] = {
+        {VectorWidth::Avx512, ""}, {VectorWidth::Avx2, ", AVX2"}, {VectorWidth::Words64, ", 64-bit words"}};
+    for (const auto &[widest, name] : widths) {
         for (const int m : {1, 2, 5, 8, 9, 17, 24, 63, 64, 65, 130})
-            QTest::addRow("%d bits%s", m, wide ? "" : ", 64-bit words") << size << m << -1 << wide;
-        QTest::addRow("aborted load%s", wide ? "" : ", 64-bit words") << size << 9 << (1 << 20) + 5 << wide;
-        QTest::addRow("short text%s", wide ? "" : ", 64-bit words") << 300 << 7 << -1 << wide;
+            QTest::addRow("%d bits%s", m, name) << size << m << -1 << widest;
+        QTest::addRow("aborted load%s", name) << size << 9 << (1 << 20) + 5 << widest;
+        QTest::addRow("short text%s", name) << 300 << 7 << -1 << widest;
     }
 }
 
@@ -184,10 +187,10 @@ void TestPatternSearch::randomText()
     QFETCH(int, length);
     QFETCH(int, patternLength);
     QFETCH(int, loaded);
-    QFETCH(bool, wide);
+    QFETCH(VectorWidth, widest);
 
-    allowWideVectors(wide);
-    const auto restore = qScopeGuard([] { allowWideVectors(true); });
+    limitVectorWidth(widest);
+    const auto restore = qScopeGuard([] { limitVectorWidth(VectorWidth::Avx512); });
     QByteArray text = randomBits(length, 11);
     // Line feeds here and there, to break runs.
     for (int i = 97; i < text.size(); i += 4099)

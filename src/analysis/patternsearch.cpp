@@ -77,13 +77,98 @@ void makePlanes(const char *text, qint64 size, std::uint64_t *ones, std::uint64_
     }
 }
 
-std::atomic<bool> wideVectorsAllowed{true};
+std::atomic<VectorWidth> widestAllowed{VectorWidth::Avx512};
+
+constexpr int maxHead = 12;
 
 #ifdef VARNEL_SEARCH_AVX2
 bool hasAvx2()
 {
     static const bool avx2 = __builtin_cpu_supports("avx2");
-    return avx2 && wideVectorsAllowed;
+    return avx2 && widestAllowed >= VectorWidth::Avx2;
+}
+
+bool hasAvx512()
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi2");
+    return avx512 && widestAllowed >= VectorWidth::Avx512;
+}
+
+// Eight words a step, each shift of a plane one funnel-shift instruction.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) bool makePlanesAvx512(const char *text, qint64 size,
+                                                                              std::uint64_t *ones, std::uint64_t *zeros)
+{
+    const __m512i one = _mm512_set1_epi8('1');
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i returns = _mm512_set1_epi8('\r');
+    __mmask64 other = 0;
+    qint64 i = 0;
+    qint64 w = 0;
+    for (; i + 64 <= size; i += 64, ++w) {
+        const __m512i chars = _mm512_loadu_si512(text + i);
+        ones[w] = _mm512_cmpeq_epi8_mask(chars, one);
+        zeros[w] = _mm512_cmpeq_epi8_mask(chars, zero);
+        other |= _mm512_movepi8_mask(chars) | _mm512_cmpeq_epi8_mask(chars, returns);
+    }
+    bool notPlain = other != 0;
+    for (; i < size; i += 64, ++w) {
+        std::uint64_t o = 0;
+        std::uint64_t z = 0;
+        const int end = int(std::min<qint64>(64, size - i));
+        for (int k = 0; k < end; ++k) {
+            o |= std::uint64_t(text[i + k] == '1') << k;
+            z |= std::uint64_t(text[i + k] == '0') << k;
+            notPlain |= uchar(text[i + k]) >= 0x80 || text[i + k] == '\r';
+        }
+        ones[w] = o;
+        zeros[w] = z;
+    }
+    return !notPlain;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64
+matchWordsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words, qint64 lastStart,
+                 qint64 base, const std::function<void(qint64)> &found)
+{
+    // Enough pattern characters that few steps go on past them: a branch
+    // that goes either way costs more than a few more characters.
+    const int head = int(std::min<qint64>(m, maxHead));
+    const std::uint64_t *headPlanes[maxHead];
+    __m512i headCounts[maxHead];
+    for (int j = 0; j < head; ++j) {
+        headPlanes[j] = planes[pattern[j]];
+        headCounts[j] = _mm512_set1_epi64(j);
+    }
+    qint64 w = 0;
+    for (; w + 8 <= words; w += 8) {
+        __m512i survivors = _mm512_set1_epi64(-1);
+        for (int j = 0; j < head; ++j) {
+            const std::uint64_t *plane = headPlanes[j] + w;
+            const __m512i low = _mm512_loadu_si512(plane);
+            const __m512i high = _mm512_loadu_si512(plane + 1);
+            survivors = _mm512_and_si512(survivors, _mm512_shrdv_epi64(low, high, headCounts[j]));
+        }
+        if (!_mm512_test_epi64_mask(survivors, survivors))
+            continue;
+        for (qint64 j = head; j < m && _mm512_test_epi64_mask(survivors, survivors); ++j) {
+            const std::uint64_t *plane = planes[pattern[j]] + w + (j >> 6);
+            const __m512i low = _mm512_loadu_si512(plane);
+            const __m512i high = _mm512_loadu_si512(plane + 1);
+            survivors = _mm512_and_si512(survivors, _mm512_shrdv_epi64(low, high, _mm512_set1_epi64(j & 63)));
+        }
+        alignas(64) std::uint64_t alive[8];
+        _mm512_store_si512(alive, survivors);
+        for (int k = 0; k < 8; ++k) {
+            for (std::uint64_t bits = alive[k]; bits; bits &= bits - 1) {
+                const qint64 p = (w + k) * 64 + qint64(qCountTrailingZeroBits(quint64(bits)));
+                if (p > lastStart)
+                    break;
+                found(base + p);
+            }
+        }
+    }
+    return w;
 }
 
 // Also tells whether every byte is a character of its own (see
@@ -131,10 +216,12 @@ __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const
                                                       qint64 m, qint64 words, qint64 lastStart, qint64 base,
                                                       const std::function<void(qint64)> &found)
 {
-    const int head = int(std::min<qint64>(m, 8));
-    const std::uint64_t *headPlanes[8];
-    __m128i lowCounts[8];
-    __m128i highCounts[8];
+    // Enough pattern characters that few steps go on past them: a branch
+    // that goes either way costs more than a few more characters.
+    const int head = int(std::min<qint64>(m, maxHead));
+    const std::uint64_t *headPlanes[maxHead];
+    __m128i lowCounts[maxHead];
+    __m128i highCounts[maxHead];
     for (int j = 0; j < head; ++j) {
         headPlanes[j] = planes[pattern[j]];
         lowCounts[j] = _mm_cvtsi64_si128(j);
@@ -221,9 +308,9 @@ bool bytesAreCharacters(const char *bytes, qint64 size)
 
 } // namespace
 
-void allowWideVectors(bool allowed)
+void limitVectorWidth(VectorWidth widest)
 {
-    wideVectorsAllowed = allowed;
+    widestAllowed = widest;
 }
 
 PatternMatcher::PatternMatcher(const QByteArray &bits)
@@ -252,6 +339,12 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std:
     const qint64 lastStart = size - m;
     const qint64 positionWords = lastStart / 64 + 1;
 #ifdef VARNEL_SEARCH_AVX2
+    if (hasAvx512()) {
+        const bool plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
+        const qint64 vectorWords = matchWordsAvx512(planes, pattern.data(), m, positionWords, lastStart, base, found);
+        scanWords(planes, vectorWords, positionWords, lastStart, base, found);
+        return plain;
+    }
     if (hasAvx2()) {
         const bool plain = makePlanesAvx2(text, size, ones.data(), zeros.data());
         const qint64 vectorWords = matchWordsAvx2(planes, pattern.data(), m, positionWords, lastStart, base, found);
@@ -359,14 +452,17 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
                     const qint64 length = std::min(blockSize, size - start);
                     // The next block's first characters finish this one's matches.
                     const qint64 wanted = std::min(length + keep, size - start);
+                    // Read, not mapped: a mapping reads no faster here, and a
+                    // file cut short meanwhile would end the program.
                     if (!file.seek(startByte + start) || file.read(buffer.get(), wanted) != wanted) {
                         share.failed = true;
                         cancel = true;
                         break;
                     }
+                    const char *text = buffer.get();
                     // Matches found in a block that is not plain characters
                     // are dropped with the block.
-                    if (!matcher.scan(buffer.get(), wanted, start, add)) {
+                    if (!matcher.scan(text, wanted, start, add)) {
                         share.stopAt = b;
                         break;
                     }

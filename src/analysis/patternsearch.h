@@ -49,9 +49,14 @@ private:
     mutable std::vector<std::uint64_t> zeros;
 };
 
-// Whether the matcher may take its AVX2 path where the processor has one;
-// the tests check both paths.
-void allowWideVectors(bool allowed);
+// The widest vectors the matcher may use where the processor has them;
+// the tests check every path.
+enum class VectorWidth {
+    Words64,
+    Avx2,
+    Avx512,
+};
+void limitVectorWidth(VectorWidth widest);
 
 // What a search reads: the characters of the samples a load holds. The
 // load's samples cut the file's characters (as a text-mode stream gives
