@@ -3,6 +3,18 @@
 #include "findbar.h"
 #include "matchmarks.h"
 
+#include <QCoreApplication>
+
+namespace {
+
+// Every text the user sees shares the window's translation context.
+QString text(const char *source)
+{
+    return QCoreApplication::translate("MainWindow", source);
+}
+
+} // namespace
+
 FindController::FindController(FindBar *findBar, DPhoto *bitView, QObject *parent)
     : QObject(parent)
     , bar(findBar)
@@ -14,7 +26,7 @@ FindController::FindController(FindBar *findBar, DPhoto *bitView, QObject *paren
     connect(bar, &FindBar::previousRequested, this, &FindController::findPrevious);
     connect(bar, &FindBar::closeRequested, this, &FindController::close);
     connect(&runner, &SearchRunner::progressChanged, this,
-            [this](int percent) { bar->statusLabel->setText(tr("Searching... %1%").arg(percent)); });
+            [this](int percent) { bar->statusLabel->setText(text("Searching... %1%").arg(percent)); });
     connect(&runner, &SearchRunner::finished, this, &FindController::searchFinished);
 }
 
@@ -84,7 +96,7 @@ void FindController::startSearch()
         bar->statusLabel->clear();
         return;
     }
-    bar->statusLabel->setText(tr("Searching... %1%").arg(0));
+    bar->statusLabel->setText(text("Searching... %1%").arg(0));
     runner.start(source, pattern);
 }
 
@@ -96,10 +108,10 @@ void FindController::searchFinished()
     case SearchStatus::Stopped:
         return;
     case SearchStatus::NotOpened:
-        bar->statusLabel->setText(tr("Cannot read %1").arg(source.path));
+        bar->statusLabel->setText(text("Cannot read %1").arg(source.path));
         return;
     case SearchStatus::OutOfMemory:
-        bar->statusLabel->setText(tr("Too many matches for the memory"));
+        bar->statusLabel->setText(text("Too many matches for the memory"));
         return;
     }
     found = runner.matches();
@@ -160,10 +172,10 @@ void FindController::step(int direction)
     bar->wrapLabel->clear();
     if (next >= count) {
         next = 0;
-        bar->wrapLabel->setText(tr("Passed the end, went on from the start"));
+        bar->wrapLabel->setText(text("Passed the end, went on from the start"));
     } else if (next < 0) {
         next = count - 1;
-        bar->wrapLabel->setText(tr("Passed the start, went on from the end"));
+        bar->wrapLabel->setText(text("Passed the start, went on from the end"));
     }
     current = next;
     const SampleSpan span = matchSamples(found->at(next), pattern.size(), source.bitsPerSample);
