@@ -1,6 +1,8 @@
 // A 24-bit pattern searched over a file of 2^28 characters (the load
 // benchmark's file, VARNEL_BENCH_MIB MiB of random "0"/"1", 256 by
-// default), against one plain read() of the same file in 1 MiB pieces.
+// default), against one plain read() of the same file in 1 MiB pieces, and
+// against the plain program of the load benchmark that also turns each
+// character into a sample (what loading the file costs at the least).
 #include "benchapp.h"
 #include "patternsearch.h"
 #include "ratioreport.h"
@@ -56,6 +58,24 @@ void plainRead(benchmark::State &state)
     }
 }
 
+void plainLoad(benchmark::State &state)
+{
+    const qint64 n = QFileInfo(path).size();
+    std::vector<char> piece(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        std::vector<quint8> samples(size_t(n), 0);
+        qint64 k = 0;
+        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+            for (ssize_t i = 0; i < got && k < n; ++i)
+                samples[size_t(k++)] = quint8(piece[size_t(i)] - '0');
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+
 void search(benchmark::State &state)
 {
     const SearchInput input{path, 1, 0, QFileInfo(path).size()};
@@ -77,6 +97,7 @@ int main(int argc, char **argv)
     path = benchFile();
 
     benchmark::RegisterBenchmark("plain read", plainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("plain load, Bit 1", plainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("search, 24 bits", search)->Unit(benchmark::kMillisecond)->UseRealTime();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -84,6 +105,7 @@ int main(int argc, char **argv)
     std::printf("\nRatios, search of %s (%lld MiB):\n", qPrintable(QFileInfo(path).fileName()),
                 QFileInfo(path).size() >> 20);
     reporter.ratio("search / plain read", "search, 24 bits/real_time", "plain read/real_time", 1.0);
+    reporter.ratio("search / plain load", "search, 24 bits/real_time", "plain load, Bit 1/real_time", 1.0);
     benchmark::Shutdown();
     return 0;
 }
