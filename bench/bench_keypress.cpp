@@ -2,6 +2,7 @@
 // the paint, against the paint alone.
 #include "benchapp.h"
 #include "dphoto.h"
+#include "matchmarks.h"
 #include "ratioreport.h"
 
 #include <QApplication>
@@ -43,6 +44,27 @@ struct Fixture
 };
 
 Fixture *fixture = nullptr;
+
+// Search matches to draw: a 16-sample match every 400 samples, a column at
+// period 400 and ten at period 4000.
+std::shared_ptr<const SampleMarks> everyColumnMarked()
+{
+    constexpr qint64 count = 2400 * 4000;
+    auto matches = std::make_shared<MatchSet>(count);
+    for (qint64 offset = 7; offset + 16 <= count; offset += 400)
+        matches->add(offset);
+    matches->finish();
+    return std::make_shared<MatchMarks>(matches, 16, 1);
+}
+
+// Runs a benchmark with the view drawing `marks`.
+void withMarks(benchmark::State &state, Setting setting, void (*run)(benchmark::State &, Setting))
+{
+    static const std::shared_ptr<const SampleMarks> marks = everyColumnMarked();
+    fixture->view.setMarks(marks);
+    run(state, setting);
+    fixture->view.setMarks(nullptr);
+}
 
 void prepare(const Setting &setting)
 {
@@ -121,6 +143,12 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(nameOf("scrolling key press", setting).c_str(), scrollingKeyPress, setting)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(150);
+        benchmark::RegisterBenchmark(nameOf("marked key press", setting).c_str(), withMarks, setting, keyPress)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nameOf("marked scrolling key press", setting).c_str(), withMarks, setting,
+                                     scrollingKeyPress)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(150);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -135,6 +163,14 @@ int main(int argc, char **argv)
                     scrolling, scrolling >= 0 && scrolling < 5 ? "met" : "MISSED");
         std::printf("%-58s %8.2f ms\n", (std::string("paint alone, ") + setting.name).c_str(),
                     reporter.ms(nameOf("paint only", setting)));
+        const double marked = reporter.ms(nameOf("marked key press", setting));
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
+                    (std::string("key press with matches marked, ") + setting.name).c_str(), marked,
+                    marked >= 0 && marked < 5 ? "met" : "MISSED");
+        const double markedScrolling = reporter.ms(nameOf("marked scrolling key press", setting) + "/iterations:150");
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
+                    (std::string("scrolling key press with matches marked, ") + setting.name).c_str(), markedScrolling,
+                    markedScrolling >= 0 && markedScrolling < 5 ? "met" : "MISSED");
     }
     benchmark::Shutdown();
     return 0;

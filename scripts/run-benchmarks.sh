@@ -11,7 +11,9 @@ if [ ! -x "$build_dir/bench/bench_load" ]; then
     exit 1
 fi
 export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
-for name in bench_raster bench_keypress bench_load bench_export; do
+for path in "$build_dir"/bench/bench_*; do
+    [ -x "$path" ] || continue
+    name=$(basename "$path")
     echo "== $name"
-    "$build_dir/bench/$name" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
+    "$path" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true "$@"
 done

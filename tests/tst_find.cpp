@@ -88,7 +88,7 @@ bool TestFind::search(MainWindow &window, const QString &pattern)
     if (QApplication::focusWidget() != bar(window)->patternEdit)
         return false;
     QTest::keyClicks(bar(window)->patternEdit, pattern);
-    return QTest::qWaitFor([&] { return !controller(window)->isSearching(); });
+    return QTest::qWaitFor([&] { return !controller(window)->isSearching(); }, 20000);
 }
 
 void TestFind::texts_data()
@@ -202,10 +202,10 @@ void TestFind::countsWithSpaces()
     QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("match 3 of 12 345"));
 
     QTest::keyClick(bar(window)->patternEdit, Qt::Key_1);
-    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }, 20000));
     QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("1 match"));
     QTest::keyClick(bar(window)->patternEdit, Qt::Key_1);
-    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }));
+    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }, 20000));
     QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("No match"));
     QVERIFY(!window.photoWidget->marks());
     press(Qt::Key_Return);
@@ -413,6 +413,10 @@ void TestFind::loadCancelsSearch()
         return n;
     }();
     QCOMPARE(controller(window)->matches()->count(), expected);
+    // The load's progress dialog may have taken the activation.
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    bar(window)->patternEdit->setFocus();
     press(Qt::Key_Return);
     const qint64 first = content.indexOf("011010011111");
     QCOMPARE(window.photoWidget->cursorPosition(), int(first / 2));

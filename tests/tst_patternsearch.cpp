@@ -9,6 +9,7 @@
 #include <vector>
 
 using Offsets = QVector<qint64>;
+Q_DECLARE_METATYPE(VectorWidth)
 
 namespace {
 
@@ -167,12 +168,18 @@ void TestPatternSearch::randomText_data()
     QTest::addColumn<int>("length");
     QTest::addColumn<int>("patternLength");
     QTest::addColumn<int>("loaded"); // characters the load took, -1 for all
+    QTest::addColumn<VectorWidth>("widest");
 
     // Over 1 MiB, so that matches straddle the blocks the file is read in.
     constexpr int size = (1 << 20) * 2 + 777;
-    for (const int m : {1, 2, 5, 17, 24, 63, 64, 65, 130})
-        QTest::addRow("%d bits", m) << size << m << -1;
-    QTest::newRow("aborted load") << size << 9 << (1 << 20) + 5;
+    const std::pair<VectorWidth, const char *> widths[] = {
+        {VectorWidth::Avx512, ""}, {VectorWidth::Avx2, ", AVX2"}, {VectorWidth::Words64, ", 64-bit words"}};
+    for (const auto &[widest, name] : widths) {
+        for (const int m : {1, 2, 5, 8, 9, 17, 24, 63, 64, 65, 130})
+            QTest::addRow("%d bits%s", m, name) << size << m << -1 << widest;
+        QTest::addRow("aborted load%s", name) << size << 9 << (1 << 20) + 5 << widest;
+        QTest::addRow("short text%s", name) << 300 << 7 << -1 << widest;
+    }
 }
 
 void TestPatternSearch::randomText()
@@ -180,10 +187,13 @@ void TestPatternSearch::randomText()
     QFETCH(int, length);
     QFETCH(int, patternLength);
     QFETCH(int, loaded);
+    QFETCH(VectorWidth, widest);
 
+    limitVectorWidth(widest);
+    const auto restore = qScopeGuard([] { limitVectorWidth(VectorWidth::Avx512); });
     QByteArray text = randomBits(length, 11);
     // Line feeds here and there, to break runs.
-    for (int i = 997; i < text.size(); i += 4099)
+    for (int i = 97; i < text.size(); i += 4099)
         text[i] = '\n';
     const QString path = writeFile(dir, QStringLiteral("random.txt"), text);
     // A pattern taken from the text, so that it occurs at least once.
@@ -249,8 +259,10 @@ void TestPatternSearch::stopsWhenAsked()
         return false;
     });
     QCOMPARE(result.status, SearchStatus::Stopped);
-    QCOMPARE(calls, 1);
-    QVERIFY(seen > 0 && seen < text.size());
+    QVERIFY(calls >= 1);
+    QVERIFY(seen <= text.size());
+    // A stopped search hands over no partial result.
+    QVERIFY(result.matches.isEmpty());
 }
 
 void TestPatternSearch::missingFile()

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +15,11 @@
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
 #define VARNEL_PLANES_SSE2 1
+#endif
+// GCC and Clang build a second, AVX2 path, taken where the processor has it.
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define VARNEL_SEARCH_AVX2 1
 #endif
 
 ParsedPattern parsePattern(const QString &text)
@@ -70,7 +77,241 @@ void makePlanes(const char *text, qint64 size, std::uint64_t *ones, std::uint64_
     }
 }
 
+std::atomic<VectorWidth> widestAllowed{VectorWidth::Avx512};
+
+constexpr int maxHead = 12;
+
+#ifdef VARNEL_SEARCH_AVX2
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2 && widestAllowed >= VectorWidth::Avx2;
+}
+
+bool hasAvx512()
+{
+    static const bool avx512 = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                               __builtin_cpu_supports("avx512vbmi2");
+    return avx512 && widestAllowed >= VectorWidth::Avx512;
+}
+
+// Eight words a step, each shift of a plane one funnel-shift instruction.
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) bool makePlanesAvx512(const char *text, qint64 size,
+                                                                              std::uint64_t *ones, std::uint64_t *zeros)
+{
+    const __m512i one = _mm512_set1_epi8('1');
+    const __m512i zero = _mm512_set1_epi8('0');
+    const __m512i returns = _mm512_set1_epi8('\r');
+    __mmask64 other = 0;
+    qint64 i = 0;
+    qint64 w = 0;
+    for (; i + 64 <= size; i += 64, ++w) {
+        const __m512i chars = _mm512_loadu_si512(text + i);
+        ones[w] = _mm512_cmpeq_epi8_mask(chars, one);
+        zeros[w] = _mm512_cmpeq_epi8_mask(chars, zero);
+        other |= _mm512_movepi8_mask(chars) | _mm512_cmpeq_epi8_mask(chars, returns);
+    }
+    bool notPlain = other != 0;
+    for (; i < size; i += 64, ++w) {
+        std::uint64_t o = 0;
+        std::uint64_t z = 0;
+        const int end = int(std::min<qint64>(64, size - i));
+        for (int k = 0; k < end; ++k) {
+            o |= std::uint64_t(text[i + k] == '1') << k;
+            z |= std::uint64_t(text[i + k] == '0') << k;
+            notPlain |= uchar(text[i + k]) >= 0x80 || text[i + k] == '\r';
+        }
+        ones[w] = o;
+        zeros[w] = z;
+    }
+    return !notPlain;
+}
+
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64
+matchWordsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words, qint64 lastStart,
+                 qint64 base, const std::function<void(qint64)> &found)
+{
+    // Enough pattern characters that few steps go on past them: a branch
+    // that goes either way costs more than a few more characters.
+    const int head = int(std::min<qint64>(m, maxHead));
+    const std::uint64_t *headPlanes[maxHead];
+    __m512i headCounts[maxHead];
+    for (int j = 0; j < head; ++j) {
+        headPlanes[j] = planes[pattern[j]];
+        headCounts[j] = _mm512_set1_epi64(j);
+    }
+    qint64 w = 0;
+    for (; w + 8 <= words; w += 8) {
+        __m512i survivors = _mm512_set1_epi64(-1);
+        for (int j = 0; j < head; ++j) {
+            const std::uint64_t *plane = headPlanes[j] + w;
+            const __m512i low = _mm512_loadu_si512(plane);
+            const __m512i high = _mm512_loadu_si512(plane + 1);
+            survivors = _mm512_and_si512(survivors, _mm512_shrdv_epi64(low, high, headCounts[j]));
+        }
+        if (!_mm512_test_epi64_mask(survivors, survivors))
+            continue;
+        for (qint64 j = head; j < m && _mm512_test_epi64_mask(survivors, survivors); ++j) {
+            const std::uint64_t *plane = planes[pattern[j]] + w + (j >> 6);
+            const __m512i low = _mm512_loadu_si512(plane);
+            const __m512i high = _mm512_loadu_si512(plane + 1);
+            survivors = _mm512_and_si512(survivors, _mm512_shrdv_epi64(low, high, _mm512_set1_epi64(j & 63)));
+        }
+        alignas(64) std::uint64_t alive[8];
+        _mm512_store_si512(alive, survivors);
+        for (int k = 0; k < 8; ++k) {
+            for (std::uint64_t bits = alive[k]; bits; bits &= bits - 1) {
+                const qint64 p = (w + k) * 64 + qint64(qCountTrailingZeroBits(quint64(bits)));
+                if (p > lastStart)
+                    break;
+                found(base + p);
+            }
+        }
+    }
+    return w;
+}
+
+// Also tells whether every byte is a character of its own (see
+// bytesAreCharacters), as that costs little more here.
+__attribute__((target("avx2"))) bool makePlanesAvx2(const char *text, qint64 size, std::uint64_t *ones,
+                                                    std::uint64_t *zeros)
+{
+    const __m256i one = _mm256_set1_epi8('1');
+    const __m256i zero = _mm256_set1_epi8('0');
+    const __m256i returns = _mm256_set1_epi8('\r');
+    __m256i gathered = _mm256_setzero_si256();
+    qint64 i = 0;
+    qint64 w = 0;
+    for (; i + 64 <= size; i += 64, ++w) {
+        const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i));
+        const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(text + i + 32));
+        gathered = _mm256_or_si256(gathered, _mm256_or_si256(low, high));
+        gathered = _mm256_or_si256(gathered,
+                                   _mm256_or_si256(_mm256_cmpeq_epi8(low, returns), _mm256_cmpeq_epi8(high, returns)));
+        ones[w] = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, one)))) |
+                  std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, one)))) << 32;
+        zeros[w] = std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(low, zero)))) |
+                   std::uint64_t(std::uint32_t(_mm256_movemask_epi8(_mm256_cmpeq_epi8(high, zero)))) << 32;
+    }
+    bool other = _mm256_movemask_epi8(gathered) != 0;
+    for (; i < size; i += 64, ++w) {
+        std::uint64_t o = 0;
+        std::uint64_t z = 0;
+        const int end = int(std::min<qint64>(64, size - i));
+        for (int k = 0; k < end; ++k) {
+            o |= std::uint64_t(text[i + k] == '1') << k;
+            z |= std::uint64_t(text[i + k] == '0') << k;
+            other |= uchar(text[i + k]) >= 0x80 || text[i + k] == '\r';
+        }
+        ones[w] = o;
+        zeros[w] = z;
+    }
+    return !other;
+}
+
+// Tries the starts of words [0, words) four words a step, as far as whole
+// steps go, and hands over each surviving start up to lastStart. Returns
+// the words done.
+__attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const planes[2], const quint8 *pattern,
+                                                      qint64 m, qint64 words, qint64 lastStart, qint64 base,
+                                                      const std::function<void(qint64)> &found)
+{
+    // Enough pattern characters that few steps go on past them: a branch
+    // that goes either way costs more than a few more characters.
+    const int head = int(std::min<qint64>(m, maxHead));
+    const std::uint64_t *headPlanes[maxHead];
+    __m128i lowCounts[maxHead];
+    __m128i highCounts[maxHead];
+    for (int j = 0; j < head; ++j) {
+        headPlanes[j] = planes[pattern[j]];
+        lowCounts[j] = _mm_cvtsi64_si128(j);
+        highCounts[j] = _mm_cvtsi64_si128(64 - j); // 64 shifts everything out
+    }
+    qint64 w = 0;
+    for (; w + 4 <= words; w += 4) {
+        __m256i survivors = _mm256_set1_epi64x(-1);
+        for (int j = 0; j < head; ++j) {
+            const std::uint64_t *plane = headPlanes[j] + w;
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane + 1));
+            survivors = _mm256_and_si256(
+                survivors, _mm256_or_si256(_mm256_srl_epi64(low, lowCounts[j]), _mm256_sll_epi64(high, highCounts[j])));
+        }
+        if (_mm256_testz_si256(survivors, survivors))
+            continue;
+        for (qint64 j = head; j < m && !_mm256_testz_si256(survivors, survivors); ++j) {
+            const std::uint64_t *plane = planes[pattern[j]] + w + (j >> 6);
+            const int shift = int(j & 63);
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane + 1));
+            survivors =
+                _mm256_and_si256(survivors, _mm256_or_si256(_mm256_srl_epi64(low, _mm_cvtsi64_si128(shift)),
+                                                            _mm256_sll_epi64(high, _mm_cvtsi64_si128(64 - shift))));
+        }
+        alignas(32) std::uint64_t alive[4];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(alive), survivors);
+        for (int k = 0; k < 4; ++k) {
+            for (std::uint64_t bits = alive[k]; bits; bits &= bits - 1) {
+                const qint64 p = (w + k) * 64 + qint64(qCountTrailingZeroBits(quint64(bits)));
+                if (p > lastStart)
+                    break;
+                found(base + p);
+            }
+        }
+    }
+    return w;
+}
+
+__attribute__((target("avx2"))) bool bytesAreCharactersAvx2(const char *bytes, qint64 size)
+{
+    const __m256i returns = _mm256_set1_epi8('\r');
+    __m256i gathered = _mm256_setzero_si256();
+    qint64 i = 0;
+    for (; i + 32 <= size; i += 32) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(bytes + i));
+        gathered = _mm256_or_si256(gathered, _mm256_or_si256(chunk, _mm256_cmpeq_epi8(chunk, returns)));
+    }
+    bool other = _mm256_movemask_epi8(gathered) != 0;
+    for (; i < size; ++i)
+        other |= uchar(bytes[i]) >= 0x80 || bytes[i] == '\r';
+    return !other;
+}
+#endif
+
+// No byte that text mode drops (carriage return) or that may start a
+// multi-byte character: then each byte is one character.
+bool bytesAreCharacters(const char *bytes, qint64 size)
+{
+#ifdef VARNEL_SEARCH_AVX2
+    if (hasAvx2())
+        return bytesAreCharactersAvx2(bytes, size);
+#endif
+    qint64 i = 0;
+    bool other = false;
+#ifdef VARNEL_PLANES_SSE2
+    // A carriage return compares to all ones, so the high bits of the
+    // gathered bytes tell both cases at once.
+    const __m128i returns = _mm_set1_epi8('\r');
+    __m128i gathered = _mm_setzero_si128();
+    for (; i + 16 <= size; i += 16) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+        gathered = _mm_or_si128(gathered, _mm_or_si128(chunk, _mm_cmpeq_epi8(chunk, returns)));
+    }
+    other = _mm_movemask_epi8(gathered) != 0;
+#endif
+    for (; i < size; ++i) {
+        const auto b = uchar(bytes[i]);
+        other |= (b >= 0x80) || (b == '\r');
+    }
+    return !other;
+}
+
 } // namespace
+
+void limitVectorWidth(VectorWidth widest)
+{
+    widestAllowed = widest;
+}
 
 PatternMatcher::PatternMatcher(const QByteArray &bits)
 {
@@ -79,11 +320,11 @@ PatternMatcher::PatternMatcher(const QByteArray &bits)
         pattern.push_back(c == '1');
 }
 
-void PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std::function<void(qint64)> &found) const
+bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std::function<void(qint64)> &found) const
 {
     const qint64 m = length();
     if (m == 0 || size < m)
-        return;
+        return bytesAreCharacters(text, size);
     // Room past the text for the shifted reads of the last positions; the
     // padding is all zero, so no match runs into it.
     const qint64 textWords = (size + 63) / 64;
@@ -94,18 +335,46 @@ void PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std:
     }
     std::fill(ones.begin() + textWords, ones.begin() + qint64(planeWords), 0);
     std::fill(zeros.begin() + textWords, zeros.begin() + qint64(planeWords), 0);
-    makePlanes(text, size, ones.data(), zeros.data());
-
+    const std::uint64_t *planes[2] = {zeros.data(), ones.data()};
     const qint64 lastStart = size - m;
     const qint64 positionWords = lastStart / 64 + 1;
-    for (qint64 w = 0; w < positionWords; ++w) {
+#ifdef VARNEL_SEARCH_AVX2
+    if (hasAvx512()) {
+        const bool plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
+        const qint64 vectorWords = matchWordsAvx512(planes, pattern.data(), m, positionWords, lastStart, base, found);
+        scanWords(planes, vectorWords, positionWords, lastStart, base, found);
+        return plain;
+    }
+    if (hasAvx2()) {
+        const bool plain = makePlanesAvx2(text, size, ones.data(), zeros.data());
+        const qint64 vectorWords = matchWordsAvx2(planes, pattern.data(), m, positionWords, lastStart, base, found);
+        scanWords(planes, vectorWords, positionWords, lastStart, base, found);
+        return plain;
+    }
+#endif
+    makePlanes(text, size, ones.data(), zeros.data());
+    scanWords(planes, 0, positionWords, lastStart, base, found);
+    return bytesAreCharacters(text, size);
+}
+
+void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord, qint64 lastStart,
+                               qint64 base, const std::function<void(qint64)> &found) const
+{
+    const qint64 m = length();
+    // Plane and shift of each pattern character; the first few are tried
+    // on every word without a test, by then nearly every start has failed.
+    const int head = int(std::min<qint64>(m, 8));
+    for (qint64 w = fromWord; w < toWord; ++w) {
         std::uint64_t alive = ~std::uint64_t(0);
-        for (qint64 j = 0; j < m && alive; ++j) {
-            const std::uint64_t *plane = pattern[size_t(j)] ? ones.data() : zeros.data();
-            const qint64 q = w + (j >> 6);
+        for (int j = 0; j < head; ++j) {
+            const std::uint64_t *plane = planes[pattern[size_t(j)]] + w;
+            // A funnel shift that needs no branch for j = 0.
+            alive &= (plane[0] >> j) | ((plane[1] << 1) << (63 - j));
+        }
+        for (qint64 j = head; j < m && alive; ++j) {
+            const std::uint64_t *plane = planes[pattern[size_t(j)]] + w + (j >> 6);
             const int s = int(j & 63);
-            const std::uint64_t shifted = s ? (plane[q] >> s) | (plane[q + 1] << (64 - s)) : plane[q];
-            alive &= shifted;
+            alive &= (plane[0] >> s) | ((plane[1] << 1) << (63 - s));
         }
         while (alive) {
             const qint64 p = w * 64 + qint64(qCountTrailingZeroBits(quint64(alive)));
@@ -119,23 +388,11 @@ void PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std:
 
 namespace {
 
-// Bytes read at a time. A multiple of the text stream's 16 KiB pieces, so
-// that the stream can take over at any block start and cut the rest of the
-// text exactly as a load does.
-constexpr qint64 blockSize = qint64(1) << 20;
-
-// No byte that text mode drops (carriage return) or that may start a
-// multi-byte character: then each byte is one character.
-bool bytesAreCharacters(const char *bytes, qint64 size)
-{
-    // No early exit: the loop then vectorises.
-    bool other = false;
-    for (qint64 i = 0; i < size; ++i) {
-        const auto b = uchar(bytes[i]);
-        other |= (b >= 0x80) | (b == '\r');
-    }
-    return !other;
-}
+// Bytes searched at a time. A multiple of the text stream's 16 KiB pieces,
+// so that the stream can take over at any block start and cut the rest of
+// the text exactly as a load does.
+// Small enough that a block and its bit planes stay in a core's cache.
+constexpr qint64 blockSize = qint64(256) << 10;
 
 // Characters as the matcher sees them: any other character never matches.
 void narrowCharacters(const QString &chars, char *out)
@@ -145,6 +402,113 @@ void narrowCharacters(const QString &chars, char *out)
         const ushort c = in[i].unicode();
         out[i] = (c == '0' || c == '1') ? char(c) : 'x';
     }
+}
+
+// One thread's share of the file: whole blocks [firstBlock, endBlock).
+struct Share
+{
+    qint64 firstBlock = 0;
+    qint64 endBlock = 0;
+    MatchSet matches;   // offsets from the share's start
+    qint64 stopAt = -1; // the first block whose bytes are not characters
+    bool failed = false;
+    bool outOfMemory = false;
+};
+
+// Searches `size` bytes of the file from `startByte` on while they are the
+// file's characters, on as many threads as the machine has cores, each
+// reading its own run of blocks. Returns the characters searched; matches
+// that start before that less the pattern's length plus one are final and
+// added to `matches`.
+qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const PatternMatcher &matcher, MatchSet &matches,
+                   const SearchProgress &progress, bool &stopped)
+{
+    const qint64 blocks = (size + blockSize - 1) / blockSize;
+    const int threads = int(std::clamp<qint64>(QThread::idealThreadCount(), 1, std::min<qint64>(blocks, 8)));
+    const qint64 keep = matcher.length() - 1;
+    std::vector<Share> shares(static_cast<size_t>(threads));
+    std::atomic<qint64> done{0};
+    std::atomic<bool> cancel{false};
+    std::vector<std::unique_ptr<QThread>> workers;
+    for (int t = 0; t < threads; ++t) {
+        Share &share = shares[size_t(t)];
+        share.firstBlock = blocks * t / threads;
+        share.endBlock = blocks * (t + 1) / threads;
+        workers.emplace_back(QThread::create([&share, &done, &cancel, &path, startByte, size, keep, matcher] {
+            const qint64 from = share.firstBlock * blockSize;
+            const qint64 to = std::min(size, share.endBlock * blockSize);
+            try {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+                    share.failed = true;
+                    cancel = true;
+                    return;
+                }
+                share.matches = MatchSet(to - from);
+                std::unique_ptr<char[]> buffer(new char[size_t(blockSize + keep)]);
+                const auto add = [&share, from](qint64 offset) { share.matches.add(offset - from); };
+                for (qint64 b = share.firstBlock; b < share.endBlock && !cancel; ++b) {
+                    const qint64 start = b * blockSize;
+                    const qint64 length = std::min(blockSize, size - start);
+                    // The next block's first characters finish this one's matches.
+                    const qint64 wanted = std::min(length + keep, size - start);
+                    // Read, not mapped: a mapping reads no faster here, and a
+                    // file cut short meanwhile would end the program.
+                    if (!file.seek(startByte + start) || file.read(buffer.get(), wanted) != wanted) {
+                        share.failed = true;
+                        cancel = true;
+                        break;
+                    }
+                    const char *text = buffer.get();
+                    // Matches found in a block that is not plain characters
+                    // are dropped with the block.
+                    if (!matcher.scan(text, wanted, start, add)) {
+                        share.stopAt = b;
+                        break;
+                    }
+                    done += length;
+                }
+                share.matches.finish();
+            } catch (const std::bad_alloc &) {
+                share.outOfMemory = true;
+                cancel = true;
+            }
+        }));
+        workers.back()->start();
+    }
+    // Asked at least once, so that a caller who stops at once gets no result.
+    for (const auto &worker : workers) {
+        do {
+            if (progress && !progress(done))
+                cancel = true;
+        } while (!worker->wait(50));
+    }
+    for (const Share &share : shares) {
+        if (share.outOfMemory)
+            throw std::bad_alloc();
+    }
+    const bool failed = std::any_of(shares.begin(), shares.end(), [](const Share &share) { return share.failed; });
+    if (cancel && !failed) {
+        stopped = true;
+        return 0;
+    }
+    // Up to the first block that is not plain characters (or could not be
+    // read); a match must end before it.
+    qint64 searched = size;
+    for (const Share &share : shares) {
+        if (share.failed || share.stopAt >= 0) {
+            searched = (share.failed ? share.firstBlock : share.stopAt) * blockSize;
+            break;
+        }
+    }
+    const qint64 finalEnd = searched - keep;
+    for (Share &share : shares) {
+        const qint64 from = share.firstBlock * blockSize;
+        for (qint64 o = share.matches.nextFrom(0); o >= 0 && from + o < finalEnd; o = share.matches.nextFrom(o + 1))
+            matches.add(from + o);
+        share.matches = MatchSet();
+    }
+    return searched;
 }
 
 } // namespace
@@ -162,20 +526,42 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
             return result;
         }
         const qint64 startByte = input.startSample * input.bitsPerSample;
-        if (!file.seek(startByte)) {
-            result.status = SearchStatus::NotOpened;
-            return result;
-        }
         const PatternMatcher matcher(pattern);
         const qint64 keep = matcher.length() - 1;
-        // The last keep characters of a block start the next one's text, so
-        // that matches across the block boundary are found.
+        // The last keep characters before a block start the next one's
+        // text, so that matches across the block boundary are found.
         std::unique_ptr<char[]> buffer(new char[size_t(blockSize + keep)]);
         qint64 kept = 0;
         qint64 done = 0; // characters searched, the kept ones among them
+
+        // While the bytes are the characters, in parallel.
+        const qint64 plain = std::min(total, file.size() - startByte);
+        if (plain > 0 && keep < blockSize) {
+            bool stopped = false;
+            done = searchBytes(input.path, startByte, plain, matcher, result.matches, progress, stopped);
+            if (stopped) {
+                result.status = SearchStatus::Stopped;
+                result.matches.finish();
+                return result;
+            }
+            kept = std::min(keep, done);
+            if (!file.seek(startByte + done - kept) || file.read(buffer.get(), kept) != kept) {
+                result.status = SearchStatus::NotOpened;
+                return result;
+            }
+        }
+        if (done > 0 && done < total && progress && !progress(done)) {
+            result.status = SearchStatus::Stopped;
+            result.matches.finish();
+            return result;
+        }
+        if (!file.seek(startByte + done)) {
+            result.status = SearchStatus::NotOpened;
+            return result;
+        }
         QTextStream stream;
         bool onStream = false;
-        bool firstBlock = true;
+        bool firstBlock = done == 0;
         const auto add = [&result](qint64 offset) { result.matches.add(offset); };
         while (done < total) {
             const qint64 want = std::min(blockSize, total - done);

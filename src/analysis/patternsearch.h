@@ -34,14 +34,29 @@ public:
     int length() const { return int(pattern.size()); }
 
     // Every position p in [0, size - length()] where text[p..] matches,
-    // handed to `found` as base + p in increasing order.
-    void scan(const char *text, qint64 size, qint64 base, const std::function<void(qint64)> &found) const;
+    // handed to `found` as base + p in increasing order. Returns whether
+    // every byte of the text is a character of its own: no carriage
+    // return, nothing of 0x80 or more.
+    bool scan(const char *text, qint64 size, qint64 base, const std::function<void(qint64)> &found) const;
 
 private:
-    std::vector<bool> pattern;
+    void scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord, qint64 lastStart, qint64 base,
+                   const std::function<void(qint64)> &found) const;
+
+    std::vector<quint8> pattern; // 1 for '1'
+
     mutable std::vector<std::uint64_t> ones;
     mutable std::vector<std::uint64_t> zeros;
 };
+
+// The widest vectors the matcher may use where the processor has them;
+// the tests check every path.
+enum class VectorWidth {
+    Words64,
+    Avx2,
+    Avx512,
+};
+void limitVectorWidth(VectorWidth widest);
 
 // What a search reads: the characters of the samples a load holds. The
 // load's samples cut the file's characters (as a text-mode stream gives

@@ -1,47 +1,17 @@
 #include "findcontroller.h"
 #include "dphoto.h"
 #include "findbar.h"
+#include "matchmarks.h"
+
+#include <QCoreApplication>
 
 namespace {
 
-// The view's marks: every sample a match's characters fall in.
-class MatchMarks : public SampleMarks
+// Every text the user sees shares the window's translation context.
+QString text(const char *source)
 {
-public:
-    MatchMarks(std::shared_ptr<const MatchSet> matches, int patternLength, int bitsPerSample)
-        : matches(std::move(matches))
-        , patternLength(patternLength)
-        , bits(bitsPerSample)
-    {}
-
-    void forEachRun(qint64 from, qint64 to, const std::function<void(qint64, qint64)> &visit) const override
-    {
-        // The first match whose last character lies in sample `from` or later.
-        qint64 offset = matches->nextFrom(from * bits - patternLength + 1);
-        qint64 runFirst = -1;
-        qint64 runLast = -1;
-        while (offset >= 0) {
-            const SampleSpan span = matchSamples(offset, patternLength, bits);
-            if (span.first > to)
-                break;
-            if (runFirst >= 0 && span.first > runLast + 1) {
-                visit(runFirst, runLast);
-                runFirst = -1;
-            }
-            if (runFirst < 0)
-                runFirst = span.first;
-            runLast = std::max(runLast, span.last);
-            offset = matches->nextFrom(offset + 1);
-        }
-        if (runFirst >= 0)
-            visit(runFirst, runLast);
-    }
-
-private:
-    std::shared_ptr<const MatchSet> matches;
-    int patternLength;
-    int bits;
-};
+    return QCoreApplication::translate("MainWindow", source);
+}
 
 } // namespace
 
@@ -56,7 +26,7 @@ FindController::FindController(FindBar *findBar, DPhoto *bitView, QObject *paren
     connect(bar, &FindBar::previousRequested, this, &FindController::findPrevious);
     connect(bar, &FindBar::closeRequested, this, &FindController::close);
     connect(&runner, &SearchRunner::progressChanged, this,
-            [this](int percent) { bar->statusLabel->setText(tr("Searching... %1%").arg(percent)); });
+            [this](int percent) { bar->statusLabel->setText(text("Searching... %1%").arg(percent)); });
     connect(&runner, &SearchRunner::finished, this, &FindController::searchFinished);
 }
 
@@ -126,7 +96,7 @@ void FindController::startSearch()
         bar->statusLabel->clear();
         return;
     }
-    bar->statusLabel->setText(tr("Searching... %1%").arg(0));
+    bar->statusLabel->setText(text("Searching... %1%").arg(0));
     runner.start(source, pattern);
 }
 
@@ -138,10 +108,10 @@ void FindController::searchFinished()
     case SearchStatus::Stopped:
         return;
     case SearchStatus::NotOpened:
-        bar->statusLabel->setText(tr("Cannot read %1").arg(source.path));
+        bar->statusLabel->setText(text("Cannot read %1").arg(source.path));
         return;
     case SearchStatus::OutOfMemory:
-        bar->statusLabel->setText(tr("Too many matches for the memory"));
+        bar->statusLabel->setText(text("Too many matches for the memory"));
         return;
     }
     found = runner.matches();
@@ -202,10 +172,10 @@ void FindController::step(int direction)
     bar->wrapLabel->clear();
     if (next >= count) {
         next = 0;
-        bar->wrapLabel->setText(tr("Passed the end, went on from the start"));
+        bar->wrapLabel->setText(text("Passed the end, went on from the start"));
     } else if (next < 0) {
         next = count - 1;
-        bar->wrapLabel->setText(tr("Passed the start, went on from the end"));
+        bar->wrapLabel->setText(text("Passed the start, went on from the end"));
     }
     current = next;
     const SampleSpan span = matchSamples(found->at(next), pattern.size(), source.bitsPerSample);

@@ -1,0 +1,111 @@
+// A 24-bit pattern searched over a file of 2^28 characters (the load
+// benchmark's file, VARNEL_BENCH_MIB MiB of random "0"/"1", 256 by
+// default), against one plain read() of the same file in 1 MiB pieces, and
+// against the plain program of the load benchmark that also turns each
+// character into a sample (what loading the file costs at the least).
+#include "benchapp.h"
+#include "patternsearch.h"
+#include "ratioreport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+QString benchFile()
+{
+    const int mib =
+        qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : 256;
+    QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
+    const qint64 size = qint64(mib) << 20;
+    if (QFileInfo(path).size() == size)
+        return path;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(path));
+    QRandomGenerator random(7);
+    QByteArray piece(1 << 20, '0');
+    for (qint64 written = 0; written < size; written += piece.size()) {
+        for (char &c : piece)
+            c = char('0' + (random.generate() & 1));
+        file.write(piece);
+    }
+    return path;
+}
+
+QString path;
+const QByteArray pattern = "111110011010100011110000"; // 24 bits
+
+void plainRead(benchmark::State &state)
+{
+    std::vector<char> piece(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        qint64 total = 0;
+        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;)
+            total += got;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+        benchmark::ClobberMemory();
+    }
+}
+
+void plainLoad(benchmark::State &state)
+{
+    const qint64 n = QFileInfo(path).size();
+    std::vector<char> piece(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        std::vector<quint8> samples(size_t(n), 0);
+        qint64 k = 0;
+        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+            for (ssize_t i = 0; i < got && k < n; ++i)
+                samples[size_t(k++)] = quint8(piece[size_t(i)] - '0');
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(samples.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void search(benchmark::State &state)
+{
+    const SearchInput input{path, 1, 0, QFileInfo(path).size()};
+    qint64 found = 0;
+    for (auto _ : state) {
+        const SearchResult result = searchFile(input, pattern);
+        if (result.status != SearchStatus::Complete)
+            state.SkipWithError("the search did not complete");
+        found = result.matches.count();
+    }
+    state.counters["matches"] = double(found);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const BenchApp app(argc, argv);
+    path = benchFile();
+
+    benchmark::RegisterBenchmark("plain read", plainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("plain load, Bit 1", plainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("search, 24 bits", search)->Unit(benchmark::kMillisecond)->UseRealTime();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+
+    std::printf("\nRatios, search of %s (%lld MiB):\n", qPrintable(QFileInfo(path).fileName()),
+                QFileInfo(path).size() >> 20);
+    reporter.ratio("search / plain read", "search, 24 bits/real_time", "plain read/real_time", 1.0);
+    reporter.ratio("search / plain load", "search, 24 bits/real_time", "plain load, Bit 1/real_time", 1.0);
+    benchmark::Shutdown();
+    return 0;
+}
