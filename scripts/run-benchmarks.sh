@@ -1,5 +1,5 @@
 #!/bin/sh
-# Runs the benchmarks of the load, the raster and a key press from the build
+# Runs every benchmark program from the build
 # folder given (build/ by default). Each program prints its ratios against
 # the baseline it measured in the same run. Extra arguments go to every
 # program, e.g. --benchmark_repetitions=5.
