@@ -186,7 +186,7 @@ void TestCommands::inputsKeepTheirKeys()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("inputs.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("inputs.txt"), tenSamples)));
     QVERIFY(window.blockFrame->isEnabled());
     window.spinBoxStrLength->setValue(10.0);
     auto *input = window.findChild<QWidget *>(focus);
@@ -317,7 +317,7 @@ void TestCommands::rowReadout()
 
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(dir, QStringLiteral("rows.txt"), content));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("rows.txt"), content)));
     QCOMPARE(window.sampleData().size(), content.size());
     setPeriod(window, period);
     QCOMPARE(window.labelStatusRow->text(), text);
@@ -383,11 +383,11 @@ void TestCommands::selectionSurvivesNewFile()
 {
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(dir, QStringLiteral("first.txt"), "0000000000"));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("first.txt"), "0000000000")));
     emit window.photoWidget->sigSelChanged(2, 3);
     QVERIFY(window.actionCopy->isEnabled());
 
-    window.openFile(writeFile(dir, QStringLiteral("second.txt"), "0123456789"));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("second.txt"), "0123456789")));
     QCOMPARE(window.sampleData().size(), 10);
     QVERIFY(window.actionCopy->isEnabled());
     QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
@@ -427,7 +427,7 @@ void TestCommands::readoutsFromKeys()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("keys.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("keys.txt"), tenSamples)));
     window.spinBoxStrLength->setValue(4.0);
     window.photoWidget->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), window.photoWidget);
@@ -446,7 +446,7 @@ void TestCommands::readoutsFromClick()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("click.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("click.txt"), tenSamples)));
     window.spinBoxStrLength->setValue(4.0);
     QCOMPARE(window.spinBoxPointSize->value(), 5);
 

@@ -23,6 +23,8 @@ void enterInput(QLineEdit *input, qint64 value)
 {
     input->setText(QString::number(value));
     emit input->returnPressed();
+    if (auto *window = qobject_cast<MainWindow *>(input->window()))
+        waitForLoad(*window);
 }
 
 // What a copy gives for the selection (selStart, selLength), the clipboard
@@ -171,13 +173,13 @@ void TestCopy::positionsBeyond31Bits()
     QTemporaryDir smallDir;
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(smallDir, QStringLiteral("small.txt"), "01"));
+    QVERIFY(openAndWait(window, writeFile(smallDir, QStringLiteral("small.txt"), "01")));
     enterInput(window.cntBitLineEdit, 8);
 
     // Reading gigabytes of NUL bytes would take long: both loads stop after
     // their first chunk.
     const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
-    window.openFile(path);
+    QVERIFY(openAndWait(window, path));
     QCOMPARE(window.sampleData().size(), 1000);
     enterInput(window.numBlockLineEdit, start);
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
@@ -203,7 +205,7 @@ void TestCopy::doesNotCopyDuringLoad()
         ranDuringLoad = window.isLoading();
         window.actionCopy->trigger();
     });
-    window.openFile(writeFile(dir, QStringLiteral("data.txt"), content));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("data.txt"), content)));
 
     QVERIFY(ranDuringLoad);
     QCOMPARE(clipboardText(), untouched);

@@ -6,6 +6,7 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <limits>
 #include <new>
 
 LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample)
@@ -19,6 +20,19 @@ LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample)
         plan.capped = true;
     }
     return plan;
+}
+
+qint64 parseStartSample(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (ok)
+        return std::max<qint64>(value, 0);
+    const QString digits = text.trimmed();
+    const bool allDigits = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return allDigits ? std::numeric_limits<qint64>::max() : 0;
 }
 
 bool openSampleFile(QFile &file, const QString &path)
@@ -56,14 +70,11 @@ LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSa
     if (planOut)
         *planOut = plan;
     try {
-        samples.clear();
-        samples.squeeze();
-        samples.resize(int(plan.count));
+        samples.prepareFill(int(plan.count));
     } catch (const std::bad_alloc &) {
-        samples.clear();
         samples.squeeze();
         return LoadStatus::OutOfMemory;
     }
-    readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count);
+    samples.setFilled(int(readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count)));
     return LoadStatus::Loaded;
 }

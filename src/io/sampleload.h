@@ -30,6 +30,11 @@ struct LoadPlan
 
 LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample);
 
+// The "Start:" text as a sample index: decimal digits in 64 bits, a number
+// too large for them as the largest index (the plan brings it back to the
+// end), anything that is no number as 0.
+qint64 parseStartSample(const QString &text);
+
 // Opens a regular file read-only in text mode, as every load reads it. Named
 // pipes and devices are refused: a pipe blocks until a writer comes and a
 // device has no size to cut into samples.
@@ -41,7 +46,7 @@ using LoadProgress = std::function<bool(qint64 loaded)>;
 // Reads `count` samples of `bitsPerSample` characters from sample
 // `startSample` on into `out`, chunk by chunk. Returns how many samples were
 // read: `count`, or the whole chunks read before `progress` stopped the load.
-// Samples the text runs out for are left as they are.
+// Samples the text runs out for become 0.
 qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
                    qint64 count, const LoadProgress &progress = {});
 

@@ -60,6 +60,13 @@ bool isPlainAscii(const char *bytes, qint64 size)
     return true;
 }
 
+// Samples the text runs out for are 0; the memory may hold an earlier load.
+void clearRest(quint8 *out, int written, int writable)
+{
+    if (writable > written)
+        std::memset(out + written, 0, size_t(writable - written));
+}
+
 } // namespace
 
 SampleReader::SampleReader(QFile &file, QTextStream &stream, int groupLength, int groupsPerChunk, qint64 startByte)
@@ -123,13 +130,16 @@ void SampleReader::readChunk(quint8 *out, int writable)
         return;
     }
     const qint64 available = std::min<qint64>(chunkLength, blockFill - blockUsed);
-    const int groups = int(available / groupLength);
-    convertAsciiGroups(block.get() + blockUsed, groupLength, out, std::min(groups, writable));
+    const int groups = std::min(int(available / groupLength), writable);
+    convertAsciiGroups(block.get() + blockUsed, groupLength, out, groups);
+    clearRest(out, groups, writable);
     blockUsed += available;
 }
 
 void SampleReader::readFromStream(quint8 *out, int writable)
 {
     const QString chunk = stream.read(chunkLength);
-    convertGroups(chunk, groupLength, out, std::min(int(chunk.size() / groupLength), writable));
+    const int groups = std::min(int(chunk.size() / groupLength), writable);
+    convertGroups(chunk, groupLength, out, groups);
+    clearRest(out, groups, writable);
 }

@@ -28,7 +28,8 @@ public:
 
     // Reads the next chunk's characters (fewer at the end of the text, none
     // after it) and stores the values of its whole groups, at most
-    // `writable` of them, from `out` on.
+    // `writable` of them, from `out` on; the rest of the `writable` samples
+    // the text did not reach become 0.
     void readChunk(quint8 *out, int writable);
 
     // True while the bytes are converted directly.

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "loadjob.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
@@ -51,10 +53,19 @@ MainWindow::MainWindow(QWidget *parent)
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
 
+    connect(&loadTimer, &QTimer::timeout, this, &MainWindow::pollLoad);
+
     applyCommandLine();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    // The thread reads through members that are about to go.
+    if (job) {
+        job->abort();
+        job->wait();
+    }
+}
 
 void MainWindow::applyCommandLine()
 {
@@ -69,7 +80,9 @@ void MainWindow::applyCommandLine()
         std::fflush(stdout);
         std::exit(0);
     }
-    openFile(info.absoluteFilePath());
+    // The window shows first; the load starts once the event loop runs.
+    const QString path = info.absoluteFilePath();
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void MainWindow::loadSettings()
@@ -101,7 +114,10 @@ void MainWindow::saveSettings()
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     Q_UNUSED(event)
-    // A load in progress notices this and stops after its current chunk.
+    // A load in progress stops after its current chunk, and the window shows
+    // what it read before it goes.
     abortLoad = loading;
+    if (job)
+        finishLoad();
     saveSettings();
 }

@@ -8,8 +8,13 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTextStream>
+#include <QTimer>
 
+#include <memory>
+
+class LoadJob;
 class QCloseEvent;
+class QProgressDialog;
 class QDragEnterEvent;
 class QDropEvent;
 
@@ -23,8 +28,10 @@ public:
 
     void openFile(const QString &path);
 
-    // How often a load hands control to the event loop: after at least this
-    // many milliseconds (0: after every chunk of 1000 samples).
+    // How often the window looks at a load running in the background, in
+    // milliseconds. 0: after every chunk of 1000 samples, the reading thread
+    // waiting until the window has looked (and every load runs in the
+    // background), so what happens at a report lands on a known chunk.
     void setLoadEventInterval(int milliseconds) { loadEventInterval = milliseconds; }
     bool isLoading() const { return loading; }
     const SampleVector &sampleData() const { return samples; }
@@ -34,6 +41,8 @@ signals:
     void loadStarting();
     // The view holds the samples of a finished (or aborted) load.
     void samplesLoaded();
+    // A load running in the background has read `loaded` samples so far.
+    void loadProgressed(qint64 loaded);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,6 +70,11 @@ private:
     void saveSettings();
     void applyCommandLine();
     void loadFile();
+    void loadNotified(quint64 generation);
+    void pollLoad();
+    void stepLoad();
+    void finishLoad();
+    void showLoadedSamples(int bits);
     void showRowCount();
 
     QString recentPath;
@@ -76,9 +90,20 @@ private:
     int selStart = 0;
     int selLength = 0;
 
-    int loadEventInterval = 15;
+    // Loads of at most this many bytes are read at once on this thread.
+    static constexpr qint64 quickLoadBytes = qint64(4) << 20;
+    // A load expected to take longer shows its progress dialog.
+    static constexpr int progressAfterMs = 1000;
+
+    int loadEventInterval = 50;
     bool loading = false;
     bool abortLoad = false;
+    int loadBits = 1;
+    quint64 loadGeneration = 0;
+    QTimer loadTimer;
+    QProgressDialog *progress = nullptr;
+    // Last, so that it is destroyed first: its thread uses the members above.
+    std::unique_ptr<LoadJob> job;
 };
 
 #endif // VARNEL_MAINWINDOW_H
