@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "loadjob.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -17,6 +18,12 @@
 #include <cstdlib>
 
 namespace {
+
+// The least a restored window gets: room for the inputs and a view some
+// rows tall.
+const QSize smallestWindow(400, 300);
+// Room above the client area for a window system's title bar.
+constexpr int titleBarAllowance = 32;
 
 // The INI file Varnel.ini directly in the application's local data folder.
 QSettings openSettings()
@@ -91,11 +98,17 @@ void MainWindow::loadSettings()
     if (settings.contains(QStringLiteral("Window/Geometry"))) {
         // A damaged entry must not leave the window without a usable size,
         // nor with one beyond the screens, whose backing store cannot be
-        // allocated and so never paints.
+        // allocated and so never paints, nor with its title bar where no
+        // screen shows it.
         const QRect rect = settings.value(QStringLiteral("Window/Geometry")).toRect();
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        if (rect.isValid())
-            setGeometry(screen ? QRect(rect.topLeft(), rect.size().boundedTo(screen->virtualSize())) : rect);
+        if (rect.isValid()) {
+            QVector<QRect> screens;
+            for (const QScreen *screen : QGuiApplication::screens())
+                screens << screen->availableGeometry();
+            const QScreen *primary = QGuiApplication::primaryScreen();
+            setGeometry(placeWindow(rect, screens, primary ? primary->virtualSize() : QSize(), smallestWindow,
+                                    titleBarAllowance));
+        }
     }
     if (settings.contains(QStringLiteral("Window/State")))
         restoreState(settings.value(QStringLiteral("Window/State")).toByteArray(), 0);
