@@ -1,6 +1,7 @@
 #include "samplevector.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -10,6 +11,8 @@
 #endif
 
 namespace {
+
+std::atomic<qint64> allocationLimit{-1};
 
 #ifdef Q_OS_LINUX
 // Blocks from this size on are mapped directly, aligned to the huge page
@@ -110,6 +113,8 @@ void SampleVector::allocate(int size)
 {
     if (size <= 0)
         return;
+    if (const qint64 limit = allocationLimit.load(); limit >= 0 && size > limit)
+        throw std::bad_alloc();
 #ifdef Q_OS_LINUX
     if (size_t(size) >= mappedFrom) {
         block = mapBlock(size_t(size));
@@ -181,6 +186,11 @@ void SampleVector::prepareFill(int size)
 void SampleVector::setFilled(int size)
 {
     length = std::clamp(size, 0, reserved);
+}
+
+void SampleVector::setAllocationLimit(qint64 bytes)
+{
+    allocationLimit.store(bytes);
 }
 
 SampleVector SampleVector::mid(int position, int count) const

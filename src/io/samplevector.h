@@ -65,6 +65,10 @@ public:
 
     SampleVector mid(int position, int count = -1) const;
 
+    // Blocks larger than `bytes` fail as if the system had refused them
+    // (negative: no limit), so tests can walk the out-of-memory path.
+    static void setAllocationLimit(qint64 bytes);
+
     friend bool operator==(const SampleVector &a, const SampleVector &b);
     friend bool operator!=(const SampleVector &a, const SampleVector &b) { return !(a == b); }
 

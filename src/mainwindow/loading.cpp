@@ -128,10 +128,14 @@ void MainWindow::loadFile()
     progress = new QProgressDialog(QStringLiteral("Load file..."), QStringLiteral("Abort Load"), 0, n, this);
     progress->setMinimumDuration(progressAfterMs);
     progress->setValue(0);
-    connect(progress, &QProgressDialog::canceled, this, [this] {
+    // Abort Load, the dialog's close button, and Escape (which rejects the
+    // dialog when its shortcut does not fire first).
+    const auto abortJob = [this] {
         if (job)
             job->abort();
-    });
+    };
+    connect(progress, &QProgressDialog::canceled, this, abortJob);
+    connect(progress, &QDialog::rejected, this, abortJob);
     const quint64 generation = ++loadGeneration;
     job = std::make_unique<LoadJob>(request, [this, generation] {
         QMetaObject::invokeMethod(
