@@ -9,6 +9,7 @@
 #include <mutex>
 #include <thread>
 
+struct CharacterIndex;
 class QFile;
 class QTextStream;
 
@@ -30,6 +31,7 @@ public:
         // After every chunk the thread waits for proceed() (or abort()), so
         // the owner sees each chunk and an abort lands on a known one.
         bool stepwise = false;
+        CharacterIndex *index = nullptr;
     };
 
     LoadJob(const Request &request, std::function<void()> notify);

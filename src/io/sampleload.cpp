@@ -45,9 +45,10 @@ bool openSampleFile(QFile &file, const QString &path)
 }
 
 qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress)
+                   qint64 count, const LoadProgress &progress, CharacterIndex *index)
 {
     SampleReader reader(file, stream, bitsPerSample, samplesPerChunk, qint64(bitsPerSample) * startSample);
+    reader.keepIndex(index);
     qint64 loaded = 0;
     while (loaded < count) {
         const int writable = int(std::min<qint64>(samplesPerChunk, count - loaded));

@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 
+struct CharacterIndex;
 class QFile;
 class QString;
 class QTextStream;
@@ -47,8 +48,10 @@ using LoadProgress = std::function<bool(qint64 loaded)>;
 // `startSample` on into `out`, chunk by chunk. Returns how many samples were
 // read: `count`, or the whole chunks read before `progress` stopped the load.
 // Samples the text runs out for become 0.
+// Where the stream had to be read, `index` (if given) learns where the
+// characters lie.
 qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress = {});
+                   qint64 count, const LoadProgress &progress = {}, CharacterIndex *index = nullptr);
 
 enum class LoadStatus {
     Loaded,

@@ -1,4 +1,5 @@
 #include "samplereader.h"
+#include "characterindex.h"
 #include "sampleconversion.h"
 
 #include <QFile>
@@ -74,6 +75,7 @@ SampleReader::SampleReader(QFile &file, QTextStream &stream, int groupLength, in
     , stream(stream)
     , groupLength(groupLength)
     , chunkLength(groupLength * groupsPerChunk)
+    , startByte(startByte)
 {
     stream.seek(startByte);
     blockSize = std::lcm(streamPiece, qint64(chunkLength));
@@ -92,10 +94,27 @@ SampleReader::~SampleReader()
         file.setTextModeEnabled(textMode);
 }
 
+void SampleReader::keepIndex(CharacterIndex *characterIndex)
+{
+    index = characterIndex;
+    if (!index)
+        return;
+    index->clear();
+    if (onStream)
+        addIndexPoint(startByte);
+}
+
+void SampleReader::addIndexPoint(qint64 byte)
+{
+    if (index && byte >= 0)
+        index->points.append({charactersRead, byte});
+}
+
 void SampleReader::leaveBytes()
 {
     file.setTextModeEnabled(textMode);
     stream.seek(blockStart + blockUsed);
+    addIndexPoint(blockStart + blockUsed);
     block.reset();
     onStream = true;
 }
@@ -134,6 +153,7 @@ void SampleReader::readChunk(quint8 *out, int writable)
     convertAsciiGroups(block.get() + blockUsed, groupLength, out, groups);
     clearRest(out, groups, writable);
     blockUsed += available;
+    charactersRead += available;
 }
 
 void SampleReader::readFromStream(quint8 *out, int writable)
@@ -142,4 +162,7 @@ void SampleReader::readFromStream(quint8 *out, int writable)
     const int groups = std::min(int(chunk.size() / groupLength), writable);
     convertGroups(chunk, groupLength, out, groups);
     clearRest(out, groups, writable);
+    charactersRead += chunk.size();
+    if (index && !chunk.isEmpty() && charactersRead - index->points.last().character >= CharacterIndex::spacing)
+        addIndexPoint(stream.pos());
 }

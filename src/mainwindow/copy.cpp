@@ -1,3 +1,4 @@
+#include "characterindex.h"
 #include "copyrange.h"
 #include "mainwindow.h"
 
@@ -12,15 +13,17 @@ void MainWindow::on_actionCopy_triggered()
     if (loading)
         return;
     const CopyRange range = copyRange(startSample, selStart, selLength, bitsPerSample);
+    const qint64 loadStart = startSample * bitsPerSample;
     QString text;
     // No open file (none yet, or the last open failed): nothing to read.
-    if (file.isOpen() && stream.seek(range.bytePosition)) {
+    if (file.isOpen()) {
         try {
-            text = stream.read(range.characterCount);
+            text = readLoadedCharacters(stream, characterIndex, loadStart, range.bytePosition - loadStart,
+                                        range.characterCount);
         } catch (const std::bad_alloc &) {
             text.clear();
             // The stream keeps what it buffered until the next seek.
-            stream.seek(range.bytePosition);
+            stream.seek(loadStart);
         }
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);

@@ -87,6 +87,7 @@ void MainWindow::loadFile()
     }
 
     emit loadStarting();
+    characterIndex.clear();
     // The view lets go of the samples before their memory is refilled: it
     // shows nothing until the load has ended, so it never reads memory that
     // the reading thread writes.
@@ -111,9 +112,10 @@ void MainWindow::loadFile()
     request.out = samples.data();
     request.count = n;
     request.stepwise = loadEventInterval == 0;
+    request.index = &characterIndex;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
-        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n)));
+        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex)));
         showLoadedSamples(bits);
         return;
     }

@@ -1,6 +1,7 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
+#include "characterindex.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -85,6 +86,8 @@ private:
     quint64 sampleCount = 0;
     qint64 startSample = 0;
     SampleVector samples;
+    // Where the loaded characters lie, when they are not the file's bytes.
+    CharacterIndex characterIndex;
     int bitsPerSample = 1;
     double period = 2.0;
     int selStart = 0;
