@@ -56,7 +56,7 @@ void LoadJob::run()
 {
     const qint64 done = readSamples(*request.file, *request.stream, request.bitsPerSample, request.startSample,
                                     request.out, request.count, [this](qint64 n) { return afterChunk(n); },
-                                    request.index);
+                                    request.index, request.mode);
     loadedCount.store(done, std::memory_order_relaxed);
     finished.store(true, std::memory_order_release);
     notify();

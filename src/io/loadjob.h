@@ -1,6 +1,8 @@
 #ifndef VARNEL_LOADJOB_H
 #define VARNEL_LOADJOB_H
 
+#include "inputmode.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -32,6 +34,7 @@ public:
         // the owner sees each chunk and an abort lands on a known one.
         bool stepwise = false;
         CharacterIndex *index = nullptr;
+        InputMode mode = InputMode::Text;
     };
 
     LoadJob(const Request &request, std::function<void()> notify);

@@ -1,6 +1,7 @@
 #ifndef VARNEL_SAMPLELOAD_H
 #define VARNEL_SAMPLELOAD_H
 
+#include "inputmode.h"
 #include "samplevector.h"
 
 #include <QtGlobal>
@@ -29,7 +30,9 @@ struct LoadPlan
     bool capped = false;    // the file holds more samples than one load takes
 };
 
-LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample);
+// A sample is `bitsPerSample` characters of text, or as many bits of the
+// file's bytes in a byte mode.
+LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample, InputMode mode = InputMode::Text);
 
 // The "Start:" text as a sample index: decimal digits in 64 bits, a number
 // too large for them as the largest index (the plan brings it back to the
@@ -49,9 +52,12 @@ using LoadProgress = std::function<bool(qint64 loaded)>;
 // read: `count`, or the whole chunks read before `progress` stopped the load.
 // Samples the text runs out for become 0.
 // Where the stream had to be read, `index` (if given) learns where the
-// characters lie.
+// characters lie. In a byte mode the file's bytes are read directly (the
+// stream and the index stay untouched): sample k holds the `bitsPerSample`
+// bits from bit (startSample + k) * bitsPerSample on.
 qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress = {}, CharacterIndex *index = nullptr);
+                   qint64 count, const LoadProgress &progress = {}, CharacterIndex *index = nullptr,
+                   InputMode mode = InputMode::Text);
 
 enum class LoadStatus {
     Loaded,
@@ -61,6 +67,6 @@ enum class LoadStatus {
 
 // The whole load without a window: open, plan, allocate and read.
 LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSample, SampleVector &samples,
-                          LoadPlan *plan = nullptr);
+                          LoadPlan *plan = nullptr, InputMode mode = InputMode::Text);
 
 #endif // VARNEL_SAMPLELOAD_H

@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "byteconversion.h"
 #include "loadjob.h"
 #include "sampleload.h"
 
@@ -29,7 +30,31 @@ void MainWindow::openFile(const QString &path)
         return;
     }
     stream.setDevice(&file);
+    showInputHint();
     loadFile();
+}
+
+void MainWindow::on_comboBoxInput_currentIndexChanged(int index)
+{
+    const InputMode modes[] = {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst};
+    if (index < 0 || index > 2 || loading)
+        return;
+    inputMode = modes[index];
+    if (!file.isOpen())
+        return;
+    showInputHint();
+    loadFile();
+}
+
+void MainWindow::showInputHint()
+{
+    bool binary = false;
+    if (inputMode == InputMode::Text && file.isOpen()) {
+        QFile head(file.fileName());
+        binary = head.open(QIODevice::ReadOnly) && looksBinary(head.read(65536));
+    }
+    inputHint->setText(binary ? tr("This file looks binary: try \"Bytes, MSB first\" under \"Input:\"") : QString());
+    inputHint->setVisible(binary);
 }
 
 void MainWindow::on_cntBitLineEdit_returnPressed()
@@ -70,7 +95,7 @@ void MainWindow::loadFile()
     // what it holds now, not what it held then.
     fileSize = quint64(std::max<qint64>(file.size(), 0));
     const int bits = bitsPerSample;
-    const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample);
+    const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample, inputMode);
     sampleCount = quint64(plan.sampleCount);
     if (plan.startSample != startSample) {
         // A larger "Bit:" or a smaller file left the start past the end.
@@ -113,9 +138,10 @@ void MainWindow::loadFile()
     request.count = n;
     request.stepwise = loadEventInterval == 0;
     request.index = &characterIndex;
+    request.mode = inputMode;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
-        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex)));
+        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode)));
         showLoadedSamples(bits);
         return;
     }

@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
@@ -46,6 +48,10 @@ MainWindow::MainWindow(QWidget *parent)
     toolBar->addWidget(blockFrame);
     toolBar->addSeparator();
     statusBar1->addWidget(statusFrame, 1);
+    inputHint = new QLabel(this);
+    inputHint->setObjectName(QStringLiteral("labelInputHint"));
+    inputHint->hide();
+    statusBar1->addPermanentWidget(inputHint);
 
     const auto addShortcut = [this](int key, const char *slot) {
         auto *shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WindowShortcut);
@@ -114,6 +120,12 @@ void MainWindow::loadSettings()
         restoreState(settings.value(QStringLiteral("Window/State")).toByteArray(), 0);
     recentPath =
         settings.value(QStringLiteral("Path/RecentFilePath"), QCoreApplication::applicationDirPath()).toString();
+    // Older files have no such key, and an unknown value means text too.
+    InputMode mode = InputMode::Text;
+    inputModeFromName(settings.value(QStringLiteral("File/Input")).toString(), mode);
+    inputMode = mode;
+    const QSignalBlocker quiet(comboBoxInput);
+    comboBoxInput->setCurrentIndex(int(mode));
 }
 
 void MainWindow::saveSettings()
@@ -122,6 +134,7 @@ void MainWindow::saveSettings()
     settings.setValue(QStringLiteral("Window/Geometry"), geometry());
     settings.setValue(QStringLiteral("Window/State"), saveState(0));
     settings.setValue(QStringLiteral("Path/RecentFilePath"), recentPath);
+    settings.setValue(QStringLiteral("File/Input"), inputModeName(inputMode));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

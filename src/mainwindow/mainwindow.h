@@ -2,6 +2,7 @@
 #define VARNEL_MAINWINDOW_H
 
 #include "characterindex.h"
+#include "inputmode.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -15,6 +16,7 @@
 
 class LoadJob;
 class QCloseEvent;
+class QLabel;
 class QProgressDialog;
 class QDragEnterEvent;
 class QDropEvent;
@@ -61,6 +63,7 @@ private slots:
     void on_spinBoxStrLength_valueChanged(double d);
     void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
     void on_photoWidget_sigSelChanged(int pos, int length);
+    void on_comboBoxInput_currentIndexChanged(int index);
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -77,6 +80,8 @@ private:
     void finishLoad();
     void showLoadedSamples(int bits);
     void showRowCount();
+    void showInputHint();
+    QString byteModeCopy() const;
 
     QString recentPath;
     QString filePath;
@@ -89,6 +94,9 @@ private:
     // Where the loaded characters lie, when they are not the file's bytes.
     CharacterIndex characterIndex;
     int bitsPerSample = 1;
+    InputMode inputMode = InputMode::Text;
+    // Says in the status bar when a file read as text looks binary.
+    QLabel *inputHint = nullptr;
     double period = 2.0;
     int selStart = 0;
     int selLength = 0;
