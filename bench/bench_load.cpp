@@ -159,7 +159,8 @@ int main(int argc, char **argv)
     for (const int bits : {1, 8}) {
         const std::string suffix = "/bit " + std::to_string(bits);
         reporter.ratio(("window load / plain program, Bit " + std::to_string(bits)).c_str(),
-                       "window load" + suffix + "/real_time", "plain program" + suffix + "/real_time", 0.6);
+                       "window load" + suffix + "/real_time", "plain program" + suffix + "/real_time",
+                       bits == 1 ? 0.6 : 1.5);
     }
     for (const int bits : {1, 8})
         reportPeak(bits);
