@@ -45,6 +45,14 @@ QString benchFile()
 
 QString path;
 
+// A long load runs beside the window: wait for its end as the window does.
+void openAndWait(MainWindow &window, const QString &file)
+{
+    window.openFile(file);
+    while (window.isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+}
+
 void windowLoad(benchmark::State &state, int bits)
 {
     const qint64 expected = QFileInfo(path).size() / bits;
@@ -56,7 +64,7 @@ void windowLoad(benchmark::State &state, int bits)
         window->cntBitLineEdit->setText(QString::number(bits));
         QMetaObject::invokeMethod(window.get(), "on_cntBitLineEdit_returnPressed");
         state.ResumeTiming();
-        window->openFile(path);
+        openAndWait(*window, path);
         state.PauseTiming();
         if (window->sampleData().size() != expected)
             state.SkipWithError("the load did not give every sample");
@@ -118,7 +126,7 @@ void reportPeak(int bits)
         return;
     }
     reset.close();
-    window->openFile(path);
+    openAndWait(*window, path);
     const qint64 peak = statusKiB("VmHWM:");
     const double vectorMiB = window->sampleData().size() / 1048576.0;
     const double extraMiB = double(peak - before) / 1024.0 - vectorMiB;
@@ -151,7 +159,8 @@ int main(int argc, char **argv)
     for (const int bits : {1, 8}) {
         const std::string suffix = "/bit " + std::to_string(bits);
         reporter.ratio(("window load / plain program, Bit " + std::to_string(bits)).c_str(),
-                       "window load" + suffix + "/real_time", "plain program" + suffix + "/real_time", 1.5);
+                       "window load" + suffix + "/real_time", "plain program" + suffix + "/real_time",
+                       bits == 1 ? 0.6 : 1.5);
     }
     for (const int bits : {1, 8})
         reportPeak(bits);

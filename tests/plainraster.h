@@ -23,8 +23,9 @@ struct PlainRasterCase
     int anchor = 0;
 };
 
-inline void plainRaster(QImage &image, const PlainRasterCase &c, const QVector<quint8> &samples,
-                        const QVector<QRgb> &colors, const QVector<QRgb> &selectedColors, QRgb back = 0xff000000)
+// `Samples` is any container of quint8 with size() and operator[].
+template <class Samples>
+inline void plainRaster(QImage &image, const PlainRasterCase &c, const Samples &samples, const QVector<QRgb> &colors, const QVector<QRgb> &selectedColors, QRgb back = 0xff000000)
 {
     image.fill(back);
     const int n = samples.size();

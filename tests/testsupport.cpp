@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -47,9 +48,32 @@ void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs
 
 LoadWatcher::LoadWatcher(MainWindow &window, const std::function<void(QProgressDialog *)> &onPass)
 {
-    QObject::connect(&timer, &QTimer::timeout, [&window, onPass] {
+    connection = QObject::connect(&window, &MainWindow::loadProgressed, &context, [&window, onPass] {
         if (auto *progress = window.findChild<QProgressDialog *>())
             onPass(progress);
     });
-    timer.start(0);
+}
+
+bool waitForLoad(MainWindow &window, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (window.isLoading() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    return !window.isLoading();
+}
+
+bool openAndWait(MainWindow &window, const QString &path)
+{
+    window.openFile(path);
+    return waitForLoad(window);
+}
+
+void enterText(QLineEdit *edit, const QString &text)
+{
+    auto *window = qobject_cast<MainWindow *>(edit->window());
+    const bool wasLoading = window && window->isLoading();
+    edit->setText(text);
+    QTest::keyClick(edit, Qt::Key_Return);
+    if (window && !wasLoading)
+        waitForLoad(*window);
 }

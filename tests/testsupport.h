@@ -11,6 +11,7 @@
 #include <functional>
 
 class MainWindow;
+class QLineEdit;
 class QProgressDialog;
 
 // Shared by the test programs: files to load and modal dialogs to answer.
@@ -27,17 +28,30 @@ QByteArray randomBits(int length, quint32 seed);
 void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs = 5000);
 
 // Steps in between the chunks of a load: runs `onPass` with the load's
-// progress dialog on every pass of the event loop while a load of `window`
-// is under way (with setLoadEventInterval(0), once a chunk). Lives as long
-// as the object does.
+// progress dialog every time the window looks at a load running in the
+// background (with setLoadEventInterval(0), once a chunk, while the reading
+// thread waits). Lives as long as the object does.
 class LoadWatcher
 {
 public:
     LoadWatcher(MainWindow &window, const std::function<void(QProgressDialog *)> &onPass);
 
 private:
-    QTimer timer;
+    QMetaObject::Connection connection;
+    QObject context;
 };
+
+// Runs the event loop until the window's load has ended (at most
+// `timeoutMs`); true if it has.
+bool waitForLoad(MainWindow &window, int timeoutMs = 60000);
+
+// Types `text` into an input of a window and presses Return, as a user
+// would, then waits for a load this started (one that was already running
+// when the key came is left to run).
+void enterText(QLineEdit *edit, const QString &text);
+
+// Opens `path` in `window` and waits for its load to end.
+bool openAndWait(MainWindow &window, const QString &path);
 
 // QTEST_MAIN for tests that make a MainWindow: the window opens its
 // program's first argument as a file (or exits with the usage line), so the

@@ -239,13 +239,13 @@ void TestBadInput::fileContents()
     const QString path = writeFile(dir, QStringLiteral("content.txt"), content);
     MainWindow window;
     ModalWatcher watcher;
-    const QVector<quint8> before = loadWith(window, path, bits, start);
+    loadWith(window, path, bits, start);
 
     QCOMPARE(watcher.modalCount, 0);
     QCOMPARE(window.windowTitle(), QStringLiteral("content.txt - Varnel"));
     const QVector<quint8> expected = referenceSamples(path, bits, start);
-    // A load count of 0 loads nothing: the samples before it stay.
-    QCOMPARE(loadedSamples(window), expected.isEmpty() ? before : expected);
+    // A load count of 0 shows no samples at all.
+    QCOMPARE(loadedSamples(window), expected);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(loadedSamples(window).size()));
     if (!expected.isEmpty())
         QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 1 << bits);
@@ -268,7 +268,7 @@ void TestBadInput::oneLineOf100MB()
     }
 
     MainWindow window;
-    window.openFile(path);
+    QVERIFY(openAndWait(window, path));
     const SampleVector &samples = window.sampleData();
     QCOMPARE(samples.size(), size);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(size));
@@ -494,8 +494,8 @@ void TestBadInput::fileChangedUnderViewer()
         if (start != 0)
             enter(window.numBlockLineEdit, QString::number(start));
         const QVector<quint8> expected = referenceSamples(heldPath, bits, start);
-        // A load count of 0 (an emptied file) leaves the last samples.
-        QCOMPARE(loadedSamples(window), expected.isEmpty() ? before : expected);
+        // A load count of 0 (an emptied file) shows no samples.
+        QCOMPARE(loadedSamples(window), expected);
     }
     QCOMPARE(watcher.modalCount, 0);
     window.close();

@@ -186,7 +186,7 @@ void TestCommands::inputsKeepTheirKeys()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("inputs.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("inputs.txt"), tenSamples)));
     QVERIFY(window.blockFrame->isEnabled());
     window.spinBoxStrLength->setValue(10.0);
     auto *input = window.findChild<QWidget *>(focus);
@@ -317,7 +317,7 @@ void TestCommands::rowReadout()
 
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(dir, QStringLiteral("rows.txt"), content));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("rows.txt"), content)));
     QCOMPARE(window.sampleData().size(), content.size());
     setPeriod(window, period);
     QCOMPARE(window.labelStatusRow->text(), text);
@@ -383,7 +383,7 @@ void TestCommands::selectionSurvivesNewFile()
 {
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(dir, QStringLiteral("first.txt"), "0000000000"));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("first.txt"), "0000000000")));
     // Samples 2 to 4 selected in the view.
     for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Right})
         QTest::keyClick(window.photoWidget, key);
@@ -392,7 +392,7 @@ void TestCommands::selectionSurvivesNewFile()
     QVERIFY(window.actionCopy->isEnabled());
     QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
 
-    window.openFile(writeFile(dir, QStringLiteral("second.txt"), "0123456789"));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("second.txt"), "0123456789")));
     QCOMPARE(window.sampleData().size(), 10);
     QVERIFY(window.actionCopy->isEnabled());
     QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
@@ -434,7 +434,7 @@ void TestCommands::readoutsFromKeys()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("keys.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("keys.txt"), tenSamples)));
     window.spinBoxStrLength->setValue(4.0);
     window.photoWidget->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), window.photoWidget);
@@ -453,7 +453,7 @@ void TestCommands::readoutsFromClick()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("click.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("click.txt"), tenSamples)));
     window.spinBoxStrLength->setValue(4.0);
     QCOMPARE(window.spinBoxPointSize->value(), 5);
 

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QTextStream>
 
 namespace {
 
@@ -23,6 +24,8 @@ void enterInput(QLineEdit *input, qint64 value)
 {
     input->setText(QString::number(value));
     emit input->returnPressed();
+    if (auto *window = qobject_cast<MainWindow *>(input->window()))
+        waitForLoad(*window);
 }
 
 // What a copy gives for the selection (selStart, selLength), the clipboard
@@ -51,6 +54,8 @@ private slots:
     void positionsBeyond31Bits_data();
     void positionsBeyond31Bits();
     void doesNotCopyDuringLoad();
+    void copiesCharactersShown_data();
+    void copiesCharactersShown();
 };
 
 void TestCopy::copiesFileCharacters_data()
@@ -177,13 +182,13 @@ void TestCopy::positionsBeyond31Bits()
     QTemporaryDir smallDir;
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(smallDir, QStringLiteral("small.txt"), "01"));
+    QVERIFY(openAndWait(window, writeFile(smallDir, QStringLiteral("small.txt"), "01")));
     enterInput(window.cntBitLineEdit, 8);
 
     // Reading gigabytes of NUL bytes would take long: both loads stop after
     // their first chunk.
     const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
-    window.openFile(path);
+    QVERIFY(openAndWait(window, path));
     QCOMPARE(window.sampleData().size(), 1000);
     enterInput(window.numBlockLineEdit, start);
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
@@ -209,7 +214,7 @@ void TestCopy::doesNotCopyDuringLoad()
         ranDuringLoad = window.isLoading();
         window.actionCopy->trigger();
     });
-    window.openFile(writeFile(dir, QStringLiteral("data.txt"), content));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("data.txt"), content)));
 
     QVERIFY(ranDuringLoad);
     QCOMPARE(clipboardText(), untouched);
@@ -223,6 +228,87 @@ void TestCopy::doesNotCopyDuringLoad()
     emit window.photoWidget->sigSelChanged(1, 4);
     window.actionCopy->trigger();
     QCOMPARE(clipboardText(), QString::fromLatin1(content.mid(1, 4)));
+}
+
+namespace {
+
+// The characters the samples of a load came from, as the loader's stream
+// delivers them from the load's start (after a first read at byte 0, where
+// a byte-order mark decides the encoding).
+QString shownCharacters(const QString &path, int bits, int start)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return {};
+    QTextStream stream(&file);
+    stream.read(1);
+    stream.seek(qint64(bits) * start);
+    return stream.readAll();
+}
+
+QByteArray crlfLines(int lines, int length, quint32 seed)
+{
+    QByteArray content;
+    for (int i = 0; i < lines; ++i)
+        content += randomBits(length, seed + quint32(i)) + "\r\n";
+    return content;
+}
+
+QByteArray utf16(const QByteArray &latin1, bool bigEndian)
+{
+    QByteArray bytes = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+    for (const char c : latin1)
+        bytes += bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+    return bytes;
+}
+
+} // namespace
+
+void TestCopy::copiesCharactersShown_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("selStart");
+    QTest::addColumn<int>("selLength");
+
+    const QByteArray crlf = crlfLines(40, 62, 3);
+    QTest::newRow("CRLF, samples 130 to 139") << crlf << 1 << 0 << 130 << 10;
+    QTest::newRow("CRLF, 3 bits from start 5") << crlf << 3 << 5 << 200 << 20;
+    QTest::newRow("lone carriage returns") << QByteArray("01\r10\r\r\r1101\r0011") << 2 << 0 << 2 << 3;
+    QTest::newRow("UTF-16LE") << utf16(randomBits(3000, 4) + "\n" + randomBits(500, 5), false) << 1 << 0 << 2990 << 30;
+    QTest::newRow("UTF-16BE, 2 bits") << utf16(randomBits(3000, 6), true) << 2 << 0 << 1200 << 40;
+    // Far past the first point of the index, and across several.
+    const QByteArray longCrlf = crlfLines(60000, 62, 8);
+    QTest::newRow("long CRLF, near the end") << longCrlf << 1 << 0 << 3700000 << 100;
+    QTest::newRow("long CRLF, 8 bits from a start") << longCrlf << 8 << 1000 << 300000 << 50;
+    // Plain bytes first, carriage returns only after some megabytes.
+    const QByteArray late = randomBits(3 << 20, 9) + crlfLines(20000, 62, 10);
+    QTest::newRow("carriage returns late") << late << 1 << 0 << (3 << 20) + 400000 << 200;
+}
+
+void TestCopy::copiesCharactersShown()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QFETCH(int, start);
+    QFETCH(int, selStart);
+    QFETCH(int, selLength);
+
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("shown.txt"), content);
+    MainWindow window;
+    QVERIFY(openAndWait(window, path));
+    enterInput(window.cntBitLineEdit, bits);
+    enterInput(window.numBlockLineEdit, start);
+    QVERIFY(window.sampleData().size() >= selStart + selLength);
+
+    const QString expected = shownCharacters(path, bits, start).mid(selStart * bits, selLength * bits);
+    QCOMPARE(expected.size(), selLength * bits);
+    QCOMPARE(copySelection(window, selStart, selLength), expected);
+    // Those are the characters the samples were cut from.
+    for (int i = 0; i < selLength; ++i)
+        QCOMPARE(int(window.sampleData().at(selStart + i)), int(quint8(expected.mid(i * bits, bits).toInt(nullptr, 2))));
 }
 
 VARNEL_TEST_MAIN(TestCopy)

@@ -97,7 +97,8 @@ QByteArray withInsert(QByteArray bytes, int at, const QByteArray &insert)
     return bytes.replace(at, insert.size(), insert);
 }
 
-int firstDifference(const QVector<quint8> &a, const QVector<quint8> &b)
+template <class A, class B>
+int firstDifference(const A &a, const B &b)
 {
     const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
     return mismatch.first == a.end() && mismatch.second == b.end() ? -1 : int(mismatch.first - a.begin());
@@ -322,7 +323,7 @@ void TestFastLoad::abortKeepsWholeChunks()
     const QString path = writeFile(dir, QStringLiteral("abort.txt"), content);
     MainWindow window;
     window.setLoadEventInterval(0);
-    // Events run after every chunk: cancel as soon as the third is in.
+    // The window looks after every chunk: cancel as soon as the third is in.
     int seenAtCancel = -1;
     {
         const LoadWatcher watcher(window, [&seenAtCancel](QProgressDialog *progress) {
@@ -331,7 +332,7 @@ void TestFastLoad::abortKeepsWholeChunks()
                 progress->cancel();
             }
         });
-        window.openFile(path);
+        QVERIFY(openAndWait(window, path));
     }
     QCOMPARE(seenAtCancel, 3000);
     QCOMPARE(window.sampleData().size(), 3000);

@@ -27,15 +27,14 @@ QString sparseFile(const QTemporaryDir &dir, qint64 size, qint64 at = -1, const 
 
 void enter(QLineEdit *edit, const QString &text)
 {
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    enterText(edit, text);
 }
 
 // "Bit:" set on a small file first, so the huge one is loaded (and its
 // vector of 2^31 bytes filled) once, not once per setting.
 void setBits(MainWindow &window, const QTemporaryDir &dir, int bits)
 {
-    window.openFile(writeFile(dir, QStringLiteral("small.txt"), QByteArray(64, '1')));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("small.txt"), QByteArray(64, '1'))));
     enter(window.cntBitLineEdit, QString::number(bits));
 }
 
@@ -84,7 +83,7 @@ void TestHugeInput::cappedLoadAborts()
         cancelled += !progress->wasCanceled();
         progress->cancel();
     });
-    window.openFile(path);
+    QVERIFY(openAndWait(window, path));
 
     QCOMPARE(cancelled, 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("huge.txt (only %1Gb) - Varnel").arg(2 * bits));
@@ -135,7 +134,7 @@ void TestHugeInput::positionsPast2GiB()
             ++cancelled;
         }
     });
-    window.openFile(path);
+    QVERIFY(openAndWait(window, path));
     QCOMPARE(cancelled, 1);
     enter(window.numBlockLineEdit, QString::number(start));
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));

@@ -26,8 +26,8 @@ private slots:
     void startBeyondNewCount();
     void abortPartWay_data();
     void abortPartWay();
-    void emptyFileKeepsPreviousData_data();
-    void emptyFileKeepsPreviousData();
+    void emptyLoadShowsNothing_data();
+    void emptyLoadShowsNothing();
     void titles();
     void hugeFileTitle_data();
     void hugeFileTitle();
@@ -52,8 +52,7 @@ QVector<int> values(const SampleVector &samples)
 // Types into a masked input and presses Return, as a user would.
 void enter(QLineEdit *edit, const QString &text)
 {
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    enterText(edit, text);
 }
 
 QByteArray bits(int count)
@@ -175,12 +174,13 @@ void TestLoader::startInput_data()
     QTest::newRow("from 0") << QStringLiteral("0") << QStringLiteral("0") << QVector<int>{0, 1, 2, 3, 0};
     QTest::newRow("from 2") << QStringLiteral("2") << QStringLiteral("2") << QVector<int>{2, 3, 0};
     QTest::newRow("from the last") << QStringLiteral("4") << QStringLiteral("4") << QVector<int>{0};
-    // At the count or beyond: the input shows the count and the reload
-    // loads nothing, so the samples of the previous load stay.
-    QTest::newRow("at the count") << QStringLiteral("5") << QStringLiteral("5") << QVector<int>{1, 2, 3, 0};
-    QTest::newRow("beyond the count") << QStringLiteral("99") << QStringLiteral("5") << QVector<int>{1, 2, 3, 0};
-    QTest::newRow("beyond the int range")
-        << QStringLiteral("99999999999") << QStringLiteral("99999999999") << QVector<int>{0, 1, 2, 3, 0};
+    // At the count or beyond: the input shows the count and the view shows
+    // what lies there, nothing.
+    QTest::newRow("at the count") << QStringLiteral("5") << QStringLiteral("5") << QVector<int>{};
+    QTest::newRow("beyond the count") << QStringLiteral("99") << QStringLiteral("5") << QVector<int>{};
+    QTest::newRow("beyond the int range") << QStringLiteral("3000000000") << QStringLiteral("5") << QVector<int>{};
+    QTest::newRow("beyond 64 bits") << QString(22, QLatin1Char('9')) << QStringLiteral("5") << QVector<int>{};
+    QTest::newRow("no number") << QString() << QString() << QVector<int>{0, 1, 2, 3, 0};
 }
 
 void TestLoader::startInput()
@@ -199,6 +199,7 @@ void TestLoader::startInput()
     QCOMPARE(window.numBlockLineEdit->text(), shown);
     QCOMPARE(values(window.sampleData()), expected);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected.size()));
+    QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: %1").arg((expected.size() + 1) / 2));
 }
 
 void TestLoader::startBeyondNewCount_data()
@@ -226,8 +227,10 @@ void TestLoader::startBeyondNewCount()
         enter(window.cntBitLineEdit, QStringLiteral("4"));
         QCOMPARE(window.numBlockLineEdit->text(), QStringLiteral("2"));
     }
-    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1}));
-    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 2"));
+    // The start lies at the end of what the file now holds: nothing to show.
+    QVERIFY(window.sampleData().isEmpty());
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
+    QCOMPARE(window.windowTitle(), viaSmallerFile ? QStringLiteral("short.txt - Varnel") : QStringLiteral("long.txt - Varnel"));
 
     // The start now lies at the end: going back to 0 loads the whole file.
     enter(window.numBlockLineEdit, QStringLiteral("0"));
@@ -255,20 +258,19 @@ void TestLoader::abortPartWay()
     const QString longer = writeFile(dir, QStringLiteral("long10000.txt"), bits(10000));
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(first);
+    QVERIFY(openAndWait(window, first));
     QCOMPARE(window.sampleData().size(), 4);
 
-    // Counts the passes of the event loop that the load makes between
-    // chunks; tries to start other loads, then aborts at the chosen pass.
+    // Counts the chunks the window sees while the reading thread waits;
+    // tries to start other loads, then aborts at the chosen one.
     int passes = 0;
     bool cancelled = false;
-    QTimer counter;
-    counter.setInterval(0);
-    connect(&counter, &QTimer::timeout, &window, [&] {
+    connect(&window, &MainWindow::loadProgressed, &window, [&] {
         if (!window.isLoading())
             return;
         ++passes;
-        QVERIFY(window.sampleData().size() == 10000);
+        // The view holds no samples while their memory is being filled.
+        QVERIFY(window.sampleData().isEmpty());
         window.openFile(first);
         enter(window.cntBitLineEdit, QStringLiteral("2"));
         if (passes != atPass)
@@ -282,9 +284,7 @@ void TestLoader::abortPartWay()
             progress->cancel();
         }
     });
-    counter.start();
-    window.openFile(longer);
-    counter.stop();
+    QVERIFY(openAndWait(window, longer));
 
     QVERIFY(cancelled);
     QCOMPARE(passes, atPass);
@@ -299,30 +299,38 @@ void TestLoader::abortPartWay()
     QVERIFY(!window.findChild<QProgressDialog *>());
 }
 
-void TestLoader::emptyFileKeepsPreviousData_data()
+void TestLoader::emptyLoadShowsNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("bitCount");
-    QTest::newRow("empty file") << QByteArray() << 1;
-    QTest::newRow("shorter than one sample") << QByteArray("101") << 4;
+    QTest::addColumn<bool>("truncate"); // the open file cut to 0 bytes, then reloaded
+    QTest::newRow("empty file") << QByteArray() << 1 << false;
+    QTest::newRow("shorter than one sample") << QByteArray("101") << 4 << false;
+    QTest::newRow("file truncated to 0") << QByteArray() << 1 << true;
 }
 
-void TestLoader::emptyFileKeepsPreviousData()
+void TestLoader::emptyLoadShowsNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, bitCount);
+    QFETCH(bool, truncate);
 
     MainWindow window;
-    window.openFile(writeFile(dir, QStringLiteral("full.txt"), QByteArray("00011011")));
+    const QString full = writeFile(dir, QStringLiteral("full.txt"), QByteArray("00011011"));
+    window.openFile(full);
     enter(window.cntBitLineEdit, QString::number(bitCount));
-    const QVector<int> before = values(window.sampleData());
-    const QString sizeText = window.labelStatusSize->text();
-    QVERIFY(!before.isEmpty());
+    QVERIFY(!window.sampleData().isEmpty());
 
-    window.openFile(writeFile(dir, QStringLiteral("tiny.txt"), content));
-    QCOMPARE(window.windowTitle(), QStringLiteral("tiny.txt - Varnel"));
-    QCOMPARE(values(window.sampleData()), before);
-    QCOMPARE(window.labelStatusSize->text(), sizeText);
+    if (truncate) {
+        QVERIFY(QFile::resize(full, 0));
+        enter(window.cntBitLineEdit, QString::number(bitCount));
+    } else {
+        window.openFile(writeFile(dir, QStringLiteral("tiny.txt"), content));
+    }
+    QCOMPARE(window.windowTitle(), truncate ? QStringLiteral("full.txt - Varnel") : QStringLiteral("tiny.txt - Varnel"));
+    QVERIFY(window.sampleData().isEmpty());
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
+    QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: 0"));
 }
 
 void TestLoader::titles()
@@ -363,12 +371,12 @@ void TestLoader::hugeFileTitle()
 
     MainWindow window;
     window.setLoadEventInterval(0);
-    window.openFile(writeFile(dir, QStringLiteral("small.txt"), QByteArray("01100110")));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("small.txt"), QByteArray("01100110"))));
     enter(window.cntBitLineEdit, QString::number(bitCount));
 
     {
         const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
-        window.openFile(path);
+        QVERIFY(openAndWait(window, path));
     }
     huge.remove();
 

@@ -33,8 +33,7 @@ void drop(MainWindow &window, const QString &path)
 
 void enter(QLineEdit *edit, const QString &text)
 {
-    edit->setText(text);
-    QTest::keyClick(edit, Qt::Key_Return);
+    enterText(edit, text);
 }
 
 // Runs `action` once, from the event processing of the window's next load.
@@ -128,7 +127,7 @@ void TestReentry::actionDuringLoad()
             window.actionCopy->trigger();
         }
     });
-    window.openFile(first);
+    QVERIFY(openAndWait(window, first));
 
     QVERIFY(during.done);
     QVERIFY(during.wasLoading);
@@ -149,6 +148,7 @@ void TestReentry::actionDuringLoad()
         QCOMPARE(QGuiApplication::clipboard()->text(), referenceCopy(first, 1, 0, 0, 10));
     } else {
         drop(window, second);
+        QVERIFY(waitForLoad(window));
         QCOMPARE(window.windowTitle(), QStringLiteral("second.txt - Varnel"));
         QCOMPARE(window.sampleData().size(), 5000);
     }
@@ -161,7 +161,7 @@ void TestReentry::closeDuringLoad()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     DuringLoad during(window, [&window] { window.close(); });
-    window.openFile(first);
+    QVERIFY(openAndWait(window, first));
 
     QVERIFY(during.done);
     QVERIFY(!window.isVisible());

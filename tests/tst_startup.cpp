@@ -209,7 +209,8 @@ void TestStartup::settingsRoundTrip()
     // The keys as another reader sees them.
     {
         QSettings settings(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(settings.allKeys().size(), 3);
+        QCOMPARE(settings.allKeys().size(), 4);
+        QCOMPARE(settings.value(QStringLiteral("File/Input")).toString(), QStringLiteral("text"));
         QCOMPARE(settings.value(QStringLiteral("Window/Geometry")).toRect(), rectangle);
         QVERIFY(!settings.value(QStringLiteral("Window/State")).toByteArray().isEmpty());
         QCOMPARE(settings.value(QStringLiteral("Path/RecentFilePath")).toString(), opened);

@@ -11,6 +11,10 @@ void addInputOptions(QCommandLineParser &parser)
                       QStringLiteral("N"), QStringLiteral("1")});
     parser.addOption({QStringLiteral("start"), QStringLiteral("The first sample to load (default 0)."),
                       QStringLiteral("S"), QStringLiteral("0")});
+    parser.addOption({QStringLiteral("input"),
+                      QStringLiteral("How the file becomes bits: text (characters 0 and 1, the default), "
+                                     "bytes-msb or bytes-lsb (its bytes, most or least significant bit first)."),
+                      QStringLiteral("MODE"), QStringLiteral("text")});
 }
 
 bool readInputOptions(const QCommandLineParser &parser, const QString &path, CliInput &input, QTextStream &err)
@@ -28,13 +32,18 @@ bool readInputOptions(const QCommandLineParser &parser, const QString &path, Cli
             << parser.value(QStringLiteral("start")) << "'\n";
         return false;
     }
+    if (!inputModeFromName(parser.value(QStringLiteral("input")), input.mode)) {
+        err << "varnel-cli: --input takes text, bytes-msb or bytes-lsb, not '" << parser.value(QStringLiteral("input"))
+            << "'\n";
+        return false;
+    }
     input.path = path;
     return true;
 }
 
 int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err)
 {
-    switch (loadSampleFile(input.path, input.bitsPerSample, input.startSample, samples)) {
+    switch (loadSampleFile(input.path, input.bitsPerSample, input.startSample, samples, nullptr, input.mode)) {
     case LoadStatus::Loaded:
         return CliSuccess;
     case LoadStatus::NotOpened:

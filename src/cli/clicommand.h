@@ -1,6 +1,7 @@
 #ifndef VARNEL_CLICOMMAND_H
 #define VARNEL_CLICOMMAND_H
 
+#include "inputmode.h"
 #include "samplevector.h"
 
 #include <QString>
@@ -31,9 +32,10 @@ struct CliInput
     QString path;
     int bitsPerSample = 1;
     qint64 startSample = 0;
+    InputMode mode = InputMode::Text;
 };
 
-// Adds --bits and --start to `parser`.
+// Adds --bits, --start and --input to `parser`.
 void addInputOptions(QCommandLineParser &parser);
 
 // Reads the shared options and the file argument. On a bad value writes one

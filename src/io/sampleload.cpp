@@ -1,4 +1,5 @@
 #include "sampleload.h"
+#include "byteconversion.h"
 #include "samplereader.h"
 
 #include <QFile>
@@ -6,12 +7,19 @@
 #include <QTextStream>
 
 #include <algorithm>
+#include <limits>
+#include <cstring>
 #include <new>
+#include <vector>
 
-LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample)
+LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample, InputMode mode)
 {
     LoadPlan plan;
-    plan.sampleCount = std::max<qint64>(fileSize, 0) / bitsPerSample;
+    const qint64 size = std::max<qint64>(fileSize, 0);
+    if (mode == InputMode::Text)
+        plan.sampleCount = size / bitsPerSample;
+    else
+        plan.sampleCount = size / bitsPerSample * 8 + size % bitsPerSample * 8 / bitsPerSample;
     plan.startSample = std::clamp<qint64>(startSample, 0, plan.sampleCount);
     plan.count = plan.sampleCount - plan.startSample;
     if (plan.count > largestLoad) {
@@ -19,6 +27,68 @@ LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample)
         plan.capped = true;
     }
     return plan;
+}
+
+namespace {
+
+// Bytes read from the file at a time in a byte mode.
+constexpr qint64 byteBlock = qint64(1) << 20;
+
+qint64 readByteSamples(QFile &file, int bits, qint64 startSample, bool lsbFirst, quint8 *out, qint64 count,
+                       const LoadProgress &progress)
+{
+    // The bytes as they are: text mode would drop carriage returns.
+    const bool textMode = file.isTextModeEnabled();
+    file.setTextModeEnabled(false);
+    const qint64 startBit = startSample * bits;
+    std::vector<uchar> block(static_cast<size_t>(byteBlock));
+    qint64 blockStart = startBit / 8; // file position of block[0]
+    qint64 blockFill = 0;
+    bool atEnd = !file.seek(blockStart);
+    qint64 loaded = 0;
+    while (loaded < count) {
+        const int writable = int(std::min<qint64>(samplesPerChunk, count - loaded));
+        const qint64 bit = startBit + loaded * bits;
+        const qint64 needEnd = (bit + qint64(writable) * bits + 7) / 8;
+        if (needEnd > blockStart + blockFill && !atEnd) {
+            // Keep the bytes still needed and fill the block up behind them.
+            const qint64 keep = bit / 8 - blockStart;
+            std::memmove(block.data(), block.data() + keep, size_t(blockFill - keep));
+            blockStart += keep;
+            blockFill -= keep;
+            const qint64 got = file.read(reinterpret_cast<char *>(block.data()) + blockFill, byteBlock - blockFill);
+            if (got <= 0)
+                atEnd = true;
+            else
+                blockFill += got;
+        }
+        const qint64 availableBits = (blockStart + blockFill) * 8 - bit;
+        const int groups = int(std::clamp<qint64>(availableBits / bits, 0, writable));
+        convertBitGroups(block.data() + (bit / 8 - blockStart), int(bit % 8), bits, lsbFirst, out + loaded, groups);
+        // Bits the file no longer holds (it shrank) give 0.
+        if (groups < writable)
+            std::memset(out + loaded + groups, 0, size_t(writable - groups));
+        loaded += writable;
+        if (progress && !progress(loaded))
+            break;
+    }
+    file.setTextModeEnabled(textMode);
+    return loaded;
+}
+
+} // namespace
+
+qint64 parseStartSample(const QString &text)
+{
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    if (ok)
+        return std::max<qint64>(value, 0);
+    const QString digits = text.trimmed();
+    const bool allDigits = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(), [](QChar c) {
+        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+    });
+    return allDigits ? std::numeric_limits<qint64>::max() : 0;
 }
 
 bool openSampleFile(QFile &file, const QString &path)
@@ -31,9 +101,13 @@ bool openSampleFile(QFile &file, const QString &path)
 }
 
 qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress)
+                   qint64 count, const LoadProgress &progress, CharacterIndex *index, InputMode mode)
 {
+    if (mode != InputMode::Text)
+        return readByteSamples(file, bitsPerSample, startSample, mode == InputMode::BytesLsbFirst, out, count,
+                               progress);
     SampleReader reader(file, stream, bitsPerSample, samplesPerChunk, qint64(bitsPerSample) * startSample);
+    reader.keepIndex(index);
     qint64 loaded = 0;
     while (loaded < count) {
         const int writable = int(std::min<qint64>(samplesPerChunk, count - loaded));
@@ -46,24 +120,22 @@ qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 s
 }
 
 LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSample, SampleVector &samples,
-                          LoadPlan *planOut)
+                          LoadPlan *planOut, InputMode mode)
 {
     QFile file;
     if (!openSampleFile(file, path))
         return LoadStatus::NotOpened;
     QTextStream stream(&file);
-    const LoadPlan plan = planLoad(file.size(), bitsPerSample, startSample);
+    const LoadPlan plan = planLoad(file.size(), bitsPerSample, startSample, mode);
     if (planOut)
         *planOut = plan;
     try {
-        samples.clear();
-        samples.squeeze();
-        samples.resize(int(plan.count));
+        samples.prepareFill(int(plan.count));
     } catch (const std::bad_alloc &) {
-        samples.clear();
         samples.squeeze();
         return LoadStatus::OutOfMemory;
     }
-    readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count);
+    samples.setFilled(
+        int(readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count, {}, nullptr, mode)));
     return LoadStatus::Loaded;
 }

@@ -1,6 +1,7 @@
 #ifndef VARNEL_SAMPLELOAD_H
 #define VARNEL_SAMPLELOAD_H
 
+#include "inputmode.h"
 #include "samplevector.h"
 
 #include <QtGlobal>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <limits>
 
+struct CharacterIndex;
 class QFile;
 class QString;
 class QTextStream;
@@ -28,7 +30,14 @@ struct LoadPlan
     bool capped = false;    // the file holds more samples than one load takes
 };
 
-LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample);
+// A sample is `bitsPerSample` characters of text, or as many bits of the
+// file's bytes in a byte mode.
+LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample, InputMode mode = InputMode::Text);
+
+// The "Start:" text as a sample index: decimal digits in 64 bits, a number
+// too large for them as the largest index (the plan brings it back to the
+// end), anything that is no number as 0.
+qint64 parseStartSample(const QString &text);
 
 // Opens a regular file read-only in text mode, as every load reads it. Named
 // pipes and devices are refused: a pipe blocks until a writer comes and a
@@ -41,9 +50,14 @@ using LoadProgress = std::function<bool(qint64 loaded)>;
 // Reads `count` samples of `bitsPerSample` characters from sample
 // `startSample` on into `out`, chunk by chunk. Returns how many samples were
 // read: `count`, or the whole chunks read before `progress` stopped the load.
-// Samples the text runs out for are left as they are.
+// Samples the text runs out for become 0.
+// Where the stream had to be read, `index` (if given) learns where the
+// characters lie. In a byte mode the file's bytes are read directly (the
+// stream and the index stay untouched): sample k holds the `bitsPerSample`
+// bits from bit (startSample + k) * bitsPerSample on.
 qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress = {});
+                   qint64 count, const LoadProgress &progress = {}, CharacterIndex *index = nullptr,
+                   InputMode mode = InputMode::Text);
 
 enum class LoadStatus {
     Loaded,
@@ -53,6 +67,6 @@ enum class LoadStatus {
 
 // The whole load without a window: open, plan, allocate and read.
 LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSample, SampleVector &samples,
-                          LoadPlan *plan = nullptr);
+                          LoadPlan *plan = nullptr, InputMode mode = InputMode::Text);
 
 #endif // VARNEL_SAMPLELOAD_H

@@ -1,4 +1,5 @@
 #include "samplereader.h"
+#include "characterindex.h"
 #include "sampleconversion.h"
 
 #include <QFile>
@@ -60,6 +61,13 @@ bool isPlainAscii(const char *bytes, qint64 size)
     return true;
 }
 
+// Samples the text runs out for are 0; the memory may hold an earlier load.
+void clearRest(quint8 *out, int written, int writable)
+{
+    if (writable > written)
+        std::memset(out + written, 0, size_t(writable - written));
+}
+
 } // namespace
 
 SampleReader::SampleReader(QFile &file, QTextStream &stream, int groupLength, int groupsPerChunk, qint64 startByte)
@@ -67,6 +75,7 @@ SampleReader::SampleReader(QFile &file, QTextStream &stream, int groupLength, in
     , stream(stream)
     , groupLength(groupLength)
     , chunkLength(groupLength * groupsPerChunk)
+    , startByte(startByte)
 {
     stream.seek(startByte);
     blockSize = std::lcm(streamPiece, qint64(chunkLength));
@@ -85,10 +94,27 @@ SampleReader::~SampleReader()
         file.setTextModeEnabled(textMode);
 }
 
+void SampleReader::keepIndex(CharacterIndex *characterIndex)
+{
+    index = characterIndex;
+    if (!index)
+        return;
+    index->clear();
+    if (onStream)
+        addIndexPoint(startByte);
+}
+
+void SampleReader::addIndexPoint(qint64 byte)
+{
+    if (index && byte >= 0)
+        index->points.append({charactersRead, byte});
+}
+
 void SampleReader::leaveBytes()
 {
     file.setTextModeEnabled(textMode);
     stream.seek(blockStart + blockUsed);
+    addIndexPoint(blockStart + blockUsed);
     block.reset();
     onStream = true;
 }
@@ -123,13 +149,20 @@ void SampleReader::readChunk(quint8 *out, int writable)
         return;
     }
     const qint64 available = std::min<qint64>(chunkLength, blockFill - blockUsed);
-    const int groups = int(available / groupLength);
-    convertAsciiGroups(block.get() + blockUsed, groupLength, out, std::min(groups, writable));
+    const int groups = std::min(int(available / groupLength), writable);
+    convertAsciiGroups(block.get() + blockUsed, groupLength, out, groups);
+    clearRest(out, groups, writable);
     blockUsed += available;
+    charactersRead += available;
 }
 
 void SampleReader::readFromStream(quint8 *out, int writable)
 {
     const QString chunk = stream.read(chunkLength);
-    convertGroups(chunk, groupLength, out, std::min(int(chunk.size() / groupLength), writable));
+    const int groups = std::min(int(chunk.size() / groupLength), writable);
+    convertGroups(chunk, groupLength, out, groups);
+    clearRest(out, groups, writable);
+    charactersRead += chunk.size();
+    if (index && !chunk.isEmpty() && charactersRead - index->points.last().character >= CharacterIndex::spacing)
+        addIndexPoint(stream.pos());
 }

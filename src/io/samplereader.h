@@ -5,6 +5,7 @@
 
 #include <memory>
 
+struct CharacterIndex;
 class QFile;
 class QTextStream;
 
@@ -28,16 +29,22 @@ public:
 
     // Reads the next chunk's characters (fewer at the end of the text, none
     // after it) and stores the values of its whole groups, at most
-    // `writable` of them, from `out` on.
+    // `writable` of them, from `out` on; the rest of the `writable` samples
+    // the text did not reach become 0.
     void readChunk(quint8 *out, int writable);
 
     // True while the bytes are converted directly.
     bool readsBytes() const { return !onStream; }
 
+    // Keeps `index` (emptied here) up to date while the stream is read, so
+    // that the characters read can be found again.
+    void keepIndex(CharacterIndex *index);
+
 private:
     bool nextBlock();
     void leaveBytes();
     void readFromStream(quint8 *out, int writable);
+    void addIndexPoint(qint64 byte);
 
     QFile &file;
     QTextStream &stream;
@@ -50,6 +57,9 @@ private:
     qint64 blockUsed = 0;
     bool onStream = true;
     bool textMode = false;
+    qint64 startByte = 0;
+    qint64 charactersRead = 0;
+    CharacterIndex *index = nullptr;
 };
 
 #endif // VARNEL_SAMPLEREADER_H

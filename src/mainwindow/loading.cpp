@@ -1,8 +1,8 @@
 #include "mainwindow.h"
+#include "byteconversion.h"
+#include "loadjob.h"
 #include "sampleload.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProgressDialog>
@@ -30,7 +30,31 @@ void MainWindow::openFile(const QString &path)
         return;
     }
     stream.setDevice(&file);
+    showInputHint();
     loadFile();
+}
+
+void MainWindow::on_comboBoxInput_currentIndexChanged(int index)
+{
+    const InputMode modes[] = {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst};
+    if (index < 0 || index > 2 || loading)
+        return;
+    inputMode = modes[index];
+    if (!file.isOpen())
+        return;
+    showInputHint();
+    loadFile();
+}
+
+void MainWindow::showInputHint()
+{
+    bool binary = false;
+    if (inputMode == InputMode::Text && file.isOpen()) {
+        QFile head(file.fileName());
+        binary = head.open(QIODevice::ReadOnly) && looksBinary(head.read(65536));
+    }
+    inputHint->setText(binary ? tr("This file looks binary: try \"Bytes, MSB first\" under \"Input:\"") : QString());
+    inputHint->setVisible(binary);
 }
 
 void MainWindow::on_cntBitLineEdit_returnPressed()
@@ -54,7 +78,7 @@ void MainWindow::on_numBlockLineEdit_returnPressed()
 {
     if (loading)
         return;
-    startSample = numBlockLineEdit->text().toInt();
+    startSample = parseStartSample(numBlockLineEdit->text());
     if (quint64(startSample) > sampleCount) {
         numBlockLineEdit->setText(QString::number(sampleCount));
         startSample = qint64(sampleCount);
@@ -71,16 +95,13 @@ void MainWindow::loadFile()
     // what it holds now, not what it held then.
     fileSize = quint64(std::max<qint64>(file.size(), 0));
     const int bits = bitsPerSample;
-    const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample);
+    const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample, inputMode);
     sampleCount = quint64(plan.sampleCount);
     if (plan.startSample != startSample) {
         // A larger "Bit:" or a smaller file left the start past the end.
         startSample = plan.startSample;
         numBlockLineEdit->setText(QString::number(startSample));
-        return;
     }
-    if (plan.count == 0)
-        return;
 
     const QString name = QFileInfo(filePath).fileName();
     if (plan.capped) {
@@ -91,49 +112,124 @@ void MainWindow::loadFile()
     }
 
     emit loadStarting();
+    characterIndex.clear();
+    // The view lets go of the samples before their memory is refilled: it
+    // shows nothing until the load has ended, so it never reads memory that
+    // the reading thread writes.
+    samples.clear();
+    photoWidget->setData(&samples);
     const int n = int(plan.count);
-    QProgressDialog progress(QStringLiteral("Load file..."), QStringLiteral("Abort Load"), 0, n, this);
-    progress.setWindowModality(Qt::WindowModal);
-
     try {
-        samples.clear();
-        // Free a smaller block first, so that old and new never coexist.
-        if (samples.capacity() < n)
-            samples.squeeze();
-        samples.reserve(n);
-        samples.resize(n);
+        samples.prepareFill(n);
     } catch (const std::bad_alloc &) {
-        samples.clear();
         samples.squeeze();
-        photoWidget->setData(&samples);
-        labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
-        showRowCount();
-        emit samplesLoaded();
+        showLoadedSamples(bits);
+        // No progress dialog exists yet that could cover the box.
         QMessageBox::critical(this, tr("Error"), tr("File %1 is too large for the memory").arg(filePath));
+        return;
+    }
+
+    LoadJob::Request request;
+    request.file = &file;
+    request.stream = &stream;
+    request.bitsPerSample = bits;
+    request.startSample = startSample;
+    request.out = samples.data();
+    request.count = n;
+    request.stepwise = loadEventInterval == 0;
+    request.index = &characterIndex;
+    request.mode = inputMode;
+    if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
+        // Over before the window could show progress: no thread, no dialog.
+        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode)));
+        showLoadedSamples(bits);
         return;
     }
 
     loading = true;
     abortLoad = false;
-    QElapsedTimer sinceEvents;
-    sinceEvents.start();
-    const qint64 loaded = readSamples(file, stream, bits, startSample, samples.data(), n, [&](qint64 done) {
-        // Handing control to the event loop costs more than converting a
-        // chunk, so it happens only every loadEventInterval milliseconds.
-        if (loadEventInterval > 0 && sinceEvents.elapsed() < loadEventInterval && done < n)
-            return true;
-        progress.setValue(int(done));
-        QCoreApplication::processEvents();
-        sinceEvents.restart();
-        return !(progress.wasCanceled() || abortLoad);
+    loadBits = bits;
+    // Typed keys must not land in the inputs of a load that cannot take them.
+    blockFrame->setEnabled(false);
+    // Not modal: a modal dialog would keep the window system's close
+    // request from the main window, and closing must always end the load.
+    progress = new QProgressDialog(QStringLiteral("Load file..."), QStringLiteral("Abort Load"), 0, n, this);
+    progress->setMinimumDuration(progressAfterMs);
+    progress->setValue(0);
+    // Abort Load, the dialog's close button, and Escape (which rejects the
+    // dialog when its shortcut does not fire first).
+    const auto abortJob = [this] {
+        if (job)
+            job->abort();
+    };
+    connect(progress, &QProgressDialog::canceled, this, abortJob);
+    connect(progress, &QDialog::rejected, this, abortJob);
+    const quint64 generation = ++loadGeneration;
+    job = std::make_unique<LoadJob>(request, [this, generation] {
+        QMetaObject::invokeMethod(
+            this, [this, generation] { loadNotified(generation); }, Qt::QueuedConnection);
     });
-    if (loaded < n)
-        samples.resize(int(loaded));
-    loading = false;
+    if (!request.stepwise)
+        loadTimer.start(loadEventInterval);
+}
 
+void MainWindow::loadNotified(quint64 generation)
+{
+    if (!job || generation != loadGeneration)
+        return;
+    if (job->isFinished()) {
+        finishLoad();
+        return;
+    }
+    if (job->isWaiting())
+        stepLoad();
+}
+
+void MainWindow::pollLoad()
+{
+    if (!job)
+        return;
+    progress->setValue(int(job->loaded()));
+    emit loadProgressed(job->loaded());
+    if (job && (progress->wasCanceled() || abortLoad))
+        job->abort();
+}
+
+void MainWindow::stepLoad()
+{
+    // The thread waits for this answer, so what a listener does here lands
+    // between two known chunks.
+    progress->setValue(int(job->loaded()));
+    emit loadProgressed(job->loaded());
+    if (!job)
+        return;
+    if (progress->wasCanceled() || abortLoad)
+        job->abort();
+    else
+        job->proceed();
+}
+
+void MainWindow::finishLoad()
+{
+    if (!job)
+        return;
+    job->abort();
+    job->wait();
+    const qint64 loaded = job->loaded();
+    job.reset();
+    loadTimer.stop();
+    delete progress;
+    progress = nullptr;
+    loading = false;
+    blockFrame->setEnabled(true);
+    samples.setFilled(int(loaded));
+    showLoadedSamples(loadBits);
+}
+
+void MainWindow::showLoadedSamples(int bits)
+{
     photoWidget->setColorCnt(1 << bits);
     photoWidget->setData(&samples);
-    progress.setValue(n);
     labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
     showRowCount();
     emit samplesLoaded();

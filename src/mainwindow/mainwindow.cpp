@@ -1,22 +1,33 @@
 #include "mainwindow.h"
 #include "perioddialog.h"
 #include "findcontroller.h"
+#include "loadjob.h"
+#include "windowplacement.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLabel>
+#include <QSignalBlocker>
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
 
 namespace {
+
+// The least a restored window gets: room for the inputs and a view some
+// rows tall.
+const QSize smallestWindow(400, 300);
+// Room above the client area for a window system's title bar.
+constexpr int titleBarAllowance = 32;
 
 // The INI file Varnel.ini directly in the application's local data folder.
 QSettings openSettings()
@@ -39,6 +50,10 @@ MainWindow::MainWindow(QWidget *parent)
     toolBar->addWidget(blockFrame);
     toolBar->addSeparator();
     statusBar1->addWidget(statusFrame, 1);
+    inputHint = new QLabel(this);
+    inputHint->setObjectName(QStringLiteral("labelInputHint"));
+    inputHint->hide();
+    statusBar1->addPermanentWidget(inputHint);
 
     const auto addShortcut = [this](int key, const char *slot) {
         auto *shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WindowShortcut);
@@ -65,12 +80,19 @@ MainWindow::MainWindow(QWidget *parent)
     // The worker reads the samples that a load is about to refill.
     connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancelAndWait);
 
+    connect(&loadTimer, &QTimer::timeout, this, &MainWindow::pollLoad);
+
     applyCommandLine();
 }
 
 MainWindow::~MainWindow()
 {
     stopPeriodSearch(QString());
+    // The thread reads through members that are about to go.
+    if (job) {
+        job->abort();
+        job->wait();
+    }
 }
 
 void MainWindow::applyCommandLine()
@@ -86,7 +108,9 @@ void MainWindow::applyCommandLine()
         std::fflush(stdout);
         std::exit(0);
     }
-    openFile(info.absoluteFilePath());
+    // The window shows first; the load starts once the event loop runs.
+    const QString path = info.absoluteFilePath();
+    QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
 void MainWindow::loadSettings()
@@ -95,16 +119,28 @@ void MainWindow::loadSettings()
     if (settings.contains(QStringLiteral("Window/Geometry"))) {
         // A damaged entry must not leave the window without a usable size,
         // nor with one beyond the screens, whose backing store cannot be
-        // allocated and so never paints.
+        // allocated and so never paints, nor with its title bar where no
+        // screen shows it.
         const QRect rect = settings.value(QStringLiteral("Window/Geometry")).toRect();
-        const QScreen *screen = QGuiApplication::primaryScreen();
-        if (rect.isValid())
-            setGeometry(screen ? QRect(rect.topLeft(), rect.size().boundedTo(screen->virtualSize())) : rect);
+        if (rect.isValid()) {
+            QVector<QRect> screens;
+            for (const QScreen *screen : QGuiApplication::screens())
+                screens << screen->availableGeometry();
+            const QScreen *primary = QGuiApplication::primaryScreen();
+            setGeometry(placeWindow(rect, screens, primary ? primary->virtualSize() : QSize(), smallestWindow,
+                                    titleBarAllowance));
+        }
     }
     if (settings.contains(QStringLiteral("Window/State")))
         restoreState(settings.value(QStringLiteral("Window/State")).toByteArray(), 0);
     recentPath =
         settings.value(QStringLiteral("Path/RecentFilePath"), QCoreApplication::applicationDirPath()).toString();
+    // Older files have no such key, and an unknown value means text too.
+    InputMode mode = InputMode::Text;
+    inputModeFromName(settings.value(QStringLiteral("File/Input")).toString(), mode);
+    inputMode = mode;
+    const QSignalBlocker quiet(comboBoxInput);
+    comboBoxInput->setCurrentIndex(int(mode));
 }
 
 void MainWindow::saveSettings()
@@ -113,17 +149,21 @@ void MainWindow::saveSettings()
     settings.setValue(QStringLiteral("Window/Geometry"), geometry());
     settings.setValue(QStringLiteral("Window/State"), saveState(0));
     settings.setValue(QStringLiteral("Path/RecentFilePath"), recentPath);
+    settings.setValue(QStringLiteral("File/Input"), inputModeName(inputMode));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     Q_UNUSED(event)
-    // A load in progress notices this and stops after its current chunk.
+    // A load in progress stops after its current chunk, and the window shows
+    // what it read before it goes.
     abortLoad = loading;
     stopPeriodSearch(QString());
     if (periodDialog)
         periodDialog->close();
     findController->stopSearch();
     imageExport->cancelAndWait();
+    if (job)
+        finishLoad();
     saveSettings();
 }

@@ -2,6 +2,8 @@
 #define VARNEL_MAINWINDOW_H
 
 #include "periodfinder.h"
+#include "characterindex.h"
+#include "inputmode.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -14,13 +16,17 @@
 #include <QMainWindow>
 #include <QString>
 #include <QTextStream>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
 #include <vector>
 
 class PeriodDialog;
+class LoadJob;
 class QCloseEvent;
+class QLabel;
+class QProgressDialog;
 class QDragEnterEvent;
 class QDropEvent;
 class FindController;
@@ -35,8 +41,10 @@ public:
 
     void openFile(const QString &path);
 
-    // How often a load hands control to the event loop: after at least this
-    // many milliseconds (0: after every chunk of 1000 samples).
+    // How often the window looks at a load running in the background, in
+    // milliseconds. 0: after every chunk of 1000 samples, the reading thread
+    // waiting until the window has looked (and every load runs in the
+    // background), so what happens at a report lands on a known chunk.
     void setLoadEventInterval(int milliseconds) { loadEventInterval = milliseconds; }
     bool isLoading() const { return loading; }
     const SampleVector &sampleData() const { return samples; }
@@ -59,6 +67,8 @@ signals:
     // An export of File > Export image ended: written, cancelled or failed
     // (the user has been told why).
     void imageExportFinished(bool written);
+    // A load running in the background has read `loaded` samples so far.
+    void loadProgressed(qint64 loaded);
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -82,6 +92,7 @@ private slots:
     void on_actionFindNext_triggered();
     void on_actionFindPrevious_triggered();
     void on_actionGoToSample_triggered();
+    void on_comboBoxInput_currentIndexChanged(int index);
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -92,6 +103,11 @@ private:
     void saveSettings();
     void applyCommandLine();
     void loadFile();
+    void loadNotified(quint64 generation);
+    void pollLoad();
+    void stepLoad();
+    void finishLoad();
+    void showLoadedSamples(int bits);
     void showRowCount();
     void stopPeriodSearch(const QString &reason);
     void periodSearchProgress();
@@ -103,6 +119,8 @@ private:
     void setupFind();
     WholeRaster wholeRaster() const;
     void imageExportEnded(const ExportOutcome &outcome);
+    void showInputHint();
+    QString byteModeCopy() const;
 
     QString recentPath;
     QString filePath;
@@ -112,12 +130,22 @@ private:
     quint64 sampleCount = 0;
     qint64 startSample = 0;
     SampleVector samples;
+    // Where the loaded characters lie, when they are not the file's bytes.
+    CharacterIndex characterIndex;
     int bitsPerSample = 1;
+    InputMode inputMode = InputMode::Text;
+    // Says in the status bar when a file read as text looks binary.
+    QLabel *inputHint = nullptr;
     double period = 2.0;
     int selStart = 0;
     int selLength = 0;
 
-    int loadEventInterval = 15;
+    // Loads of at most this many bytes are read at once on this thread.
+    static constexpr qint64 quickLoadBytes = qint64(4) << 20;
+    // A load expected to take longer shows its progress dialog.
+    static constexpr int progressAfterMs = 1000;
+
+    int loadEventInterval = 50;
     bool loading = false;
     bool abortLoad = false;
 
@@ -137,6 +165,13 @@ private:
     FindController *findController = nullptr;
     // Declared after the samples, so destroyed (and stopped) before them.
     std::unique_ptr<ImageExportJob> imageExport;
+
+    int loadBits = 1;
+    quint64 loadGeneration = 0;
+    QTimer loadTimer;
+    QProgressDialog *progress = nullptr;
+    // Last, so that it is destroyed first: its thread uses the members above.
+    std::unique_ptr<LoadJob> job;
 };
 
 #endif // VARNEL_MAINWINDOW_H

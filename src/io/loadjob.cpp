@@ -1,0 +1,63 @@
+#include "loadjob.h"
+#include "sampleload.h"
+
+LoadJob::LoadJob(const Request &request, std::function<void()> notify)
+    : request(request)
+    , notify(std::move(notify))
+{
+    thread = std::thread([this] { run(); });
+}
+
+LoadJob::~LoadJob()
+{
+    abort();
+    wait();
+}
+
+void LoadJob::abort()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    stopRequested = true;
+    wake.notify_all();
+}
+
+void LoadJob::proceed()
+{
+    const std::lock_guard<std::mutex> lock(mutex);
+    mayProceed = true;
+    wake.notify_all();
+}
+
+void LoadJob::wait()
+{
+    if (thread.joinable())
+        thread.join();
+}
+
+bool LoadJob::afterChunk(qint64 done)
+{
+    loadedCount.store(done, std::memory_order_relaxed);
+    std::unique_lock<std::mutex> lock(mutex);
+    if (stopRequested)
+        return false;
+    if (!request.stepwise || done >= request.count)
+        return true;
+    mayProceed = false;
+    waiting.store(true, std::memory_order_release);
+    lock.unlock();
+    notify();
+    lock.lock();
+    wake.wait(lock, [this] { return mayProceed || stopRequested; });
+    waiting.store(false, std::memory_order_release);
+    return !stopRequested;
+}
+
+void LoadJob::run()
+{
+    const qint64 done = readSamples(*request.file, *request.stream, request.bitsPerSample, request.startSample,
+                                    request.out, request.count, [this](qint64 n) { return afterChunk(n); },
+                                    request.index, request.mode);
+    loadedCount.store(done, std::memory_order_relaxed);
+    finished.store(true, std::memory_order_release);
+    notify();
+}

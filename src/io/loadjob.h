@@ -1,0 +1,74 @@
+#ifndef VARNEL_LOADJOB_H
+#define VARNEL_LOADJOB_H
+
+#include "inputmode.h"
+
+#include <QtGlobal>
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+struct CharacterIndex;
+class QFile;
+class QTextStream;
+
+// One load read on a thread of its own, so the window that started it keeps
+// answering. The thread alone touches the file, the stream and the output
+// until it has ended; the owner learns about it through `notify`, called on
+// the thread, and reads the output only after wait().
+class LoadJob
+{
+public:
+    struct Request
+    {
+        QFile *file = nullptr;
+        QTextStream *stream = nullptr;
+        int bitsPerSample = 1;
+        qint64 startSample = 0;
+        quint8 *out = nullptr;
+        qint64 count = 0;
+        // After every chunk the thread waits for proceed() (or abort()), so
+        // the owner sees each chunk and an abort lands on a known one.
+        bool stepwise = false;
+        CharacterIndex *index = nullptr;
+        InputMode mode = InputMode::Text;
+    };
+
+    LoadJob(const Request &request, std::function<void()> notify);
+    ~LoadJob();
+    LoadJob(const LoadJob &) = delete;
+    LoadJob &operator=(const LoadJob &) = delete;
+
+    // Stops after the chunk being read.
+    void abort();
+    // Lets a stepwise load read its next chunk.
+    void proceed();
+    // Waits for the thread to end.
+    void wait();
+
+    // Samples read so far, in whole chunks.
+    qint64 loaded() const { return loadedCount.load(std::memory_order_relaxed); }
+    bool isFinished() const { return finished.load(std::memory_order_acquire); }
+    // True while a stepwise load waits for proceed().
+    bool isWaiting() const { return waiting.load(std::memory_order_acquire); }
+
+private:
+    void run();
+    bool afterChunk(qint64 done);
+
+    const Request request;
+    const std::function<void()> notify;
+    std::atomic<qint64> loadedCount{0};
+    std::atomic<bool> finished{false};
+    std::atomic<bool> waiting{false};
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool stopRequested = false; // under mutex
+    bool mayProceed = false;    // under mutex
+    std::thread thread;
+};
+
+#endif // VARNEL_LOADJOB_H
