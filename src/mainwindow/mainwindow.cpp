@@ -50,6 +50,10 @@ MainWindow::MainWindow(QWidget *parent)
     startSample = 0;
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
+    // Ctrl+wheel in the view changes the point size; the spin box follows.
+    photoWidget->setPointSizeRange(spinBoxPointSize->minimum(), spinBoxPointSize->maximum());
+    connect(photoWidget, SIGNAL(sigPointSizeChanged(int)), spinBoxPointSize, SLOT(setValue(int)));
+    setUpInputs();
 
     applyCommandLine();
 }
@@ -88,6 +92,8 @@ void MainWindow::loadSettings()
         restoreState(settings.value(QStringLiteral("Window/State")).toByteArray(), 0);
     recentPath =
         settings.value(QStringLiteral("Path/RecentFilePath"), QCoreApplication::applicationDirPath()).toString();
+    // Missing or unknown: the hue wheel.
+    setUpViewMenu(paletteFromName(settings.value(QStringLiteral("View/Palette")).toString()));
 }
 
 void MainWindow::saveSettings()
@@ -96,6 +102,7 @@ void MainWindow::saveSettings()
     settings.setValue(QStringLiteral("Window/Geometry"), geometry());
     settings.setValue(QStringLiteral("Window/State"), saveState(0));
     settings.setValue(QStringLiteral("Path/RecentFilePath"), recentPath);
+    settings.setValue(QStringLiteral("View/Palette"), paletteName(photoWidget->colorPalette()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -1,6 +1,7 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
+#include "palette.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QTextStream>
 
+class QAction;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
@@ -37,6 +39,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_actionAbout_triggered();
@@ -51,6 +54,14 @@ private slots:
     void on_spinBoxStrLength_valueChanged(double d);
     void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
     void on_photoWidget_sigSelChanged(int pos, int length);
+    void on_actionPeriodUp_triggered();
+    void on_actionPeriodDown_triggered();
+    void on_actionPeriodUpTenth_triggered();
+    void on_actionPeriodDownTenth_triggered();
+    void on_actionPeriodUpHundredth_triggered();
+    void on_actionPeriodDownHundredth_triggered();
+    void on_actionFitWidth_triggered();
+    void slotPaletteChosen(QAction *action);
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -62,6 +73,10 @@ private:
     void applyCommandLine();
     void loadFile();
     void showRowCount();
+    // Adds `step` to the period; a step down only while above the minimum.
+    void stepPeriod(double step);
+    void setUpInputs();
+    void setUpViewMenu(Palette palette);
 
     QString recentPath;
     QString filePath;

@@ -97,19 +97,29 @@ void DPhoto::reportPlace()
 void DPhoto::setColorCnt(int cnt)
 {
     colorCnt = cnt;
-    const double step = 360.0 / cnt;
-    const auto hueOf = [step](int i) { return int(i * step); };
-
-    colorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
-    for (int i = 0; i < cnt; ++i)
-        colorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 250, 250, 255).rgb();
-
-    selColorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
-    for (int i = 0; i < cnt; ++i)
-        selColorTable[size_t(i)] = QColor::fromHsv(hueOf(i), 100, 170, 255).rgb();
+    const PaletteTables tables = paletteTables(colorMap, cnt);
+    const size_t n = size_t(std::max(cnt, 0));
+    colorTable.reset(new QRgb[n]);
+    std::copy(tables.plain.cbegin(), tables.plain.cend(), colorTable.get());
+    selColorTable.reset(new QRgb[n]);
+    std::copy(tables.selected.cbegin(), tables.selected.cend(), selColorTable.get());
 
     colorLookup = ColorLookup::from(colorTable.get(), selColorTable.get(), cnt);
     rasterDrawn = false;
+}
+
+void DPhoto::setColorPalette(Palette palette)
+{
+    colorMap = palette;
+    setColorCnt(colorCnt);
+    renderView();
+    update();
+}
+
+void DPhoto::setPointSizeRange(int minimum, int maximum)
+{
+    minimumPointSize = std::max(minimum, 1);
+    maximumPointSize = std::max(maximum, minimumPointSize);
 }
 
 void DPhoto::renderAll()
