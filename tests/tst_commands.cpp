@@ -2,6 +2,7 @@
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QDoubleSpinBox>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QSysInfo>
@@ -28,8 +29,13 @@ private slots:
     void periodSteps();
     void stepsFireWhateverHasFocus_data();
     void stepsFireWhateverHasFocus();
-    void inputsKeepTheirKeys_data();
-    void inputsKeepTheirKeys();
+    void inputsStepThePeriod_data();
+    void inputsStepThePeriod();
+    void otherTextFieldsKeepTheirKeys_data();
+    void otherTextFieldsKeepTheirKeys();
+    void fineSteps_data();
+    void fineSteps();
+    void tabOrder();
 
     void periodDialog_data();
     void periodDialog();
@@ -164,24 +170,35 @@ void TestCommands::stepsFireWhateverHasFocus()
     QCOMPARE(window.photoWidget->period(), expected);
 }
 
-void TestCommands::inputsKeepTheirKeys_data()
+void TestCommands::inputsStepThePeriod_data()
 {
     QTest::addColumn<QString>("focus");
     QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<double>("expected");
 
     const QStringList inputs{"spinBoxStrLength", "spinBoxPointSize", "numBlockLineEdit", "cntBitLineEdit"};
     for (const QString &input : inputs) {
-        QTest::newRow(qPrintable(input + ", plus")) << input << int(Qt::Key_Plus);
-        QTest::newRow(qPrintable(input + ", minus")) << input << int(Qt::Key_Minus);
+        QTest::newRow(qPrintable(input + ", plus")) << input << int(Qt::Key_Plus) << int(Qt::NoModifier) << 11.0;
+        QTest::newRow(qPrintable(input + ", minus")) << input << int(Qt::Key_Minus) << int(Qt::NoModifier) << 9.0;
+        QTest::newRow(qPrintable(input + ", keypad plus"))
+            << input << int(Qt::Key_Plus) << int(Qt::KeypadModifier) << 11.0;
+        QTest::newRow(qPrintable(input + ", keypad minus"))
+            << input << int(Qt::Key_Minus) << int(Qt::KeypadModifier) << 9.0;
+        QTest::newRow(qPrintable(input + ", fine plus"))
+            << input << int(Qt::Key_Plus) << int(Qt::ControlModifier) << 10.1;
     }
 }
 
-// Text inputs claim printable keys before the window's shortcuts see them,
-// so typing a sign into an input never steps the period.
-void TestCommands::inputsKeepTheirKeys()
+// Typing a guess into an input and nudging it is the core workflow: plus
+// and minus step the period from the inputs as from the view, and the
+// input's text stays as it was.
+void TestCommands::inputsStepThePeriod()
 {
     QFETCH(QString, focus);
     QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(double, expected);
 
     MainWindow window;
     window.setLoadEventInterval(0);
@@ -193,38 +210,157 @@ void TestCommands::inputsKeepTheirKeys()
     QVERIFY(input);
     input->setFocus();
     QTRY_VERIFY(input->hasFocus());
+    const QString pointText = window.spinBoxPointSize->text();
+    const QString startText = window.numBlockLineEdit->text();
+    const QString bitText = window.cntBitLineEdit->text();
 
-    QSignalSpy changed(window.spinBoxStrLength, SIGNAL(valueChanged(double)));
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(changed.count(), 0);
-    QCOMPARE(window.spinBoxStrLength->value(), 10.0);
-    QCOMPARE(window.photoWidget->period(), 10.0);
-    // The F-keys are not claimed by the inputs.
+    QCOMPARE(window.spinBoxStrLength->value(), expected);
+    QCOMPARE(window.photoWidget->period(), expected);
+    QCOMPARE(window.spinBoxPointSize->text(), pointText);
+    QCOMPARE(window.numBlockLineEdit->text(), startText);
+    QCOMPARE(window.cntBitLineEdit->text(), bitText);
+    QVERIFY(input->hasFocus());
+    // The F-keys still reach the window.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F11);
     QVERIFY(window.isFullScreen());
+}
+
+void TestCommands::otherTextFieldsKeepTheirKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("plus") << int(Qt::Key_Plus) << "a+";
+    QTest::newRow("minus") << int(Qt::Key_Minus) << "a-";
+}
+
+// A text field where plus and minus are characters (a find field, say)
+// keeps them as characters.
+void TestCommands::otherTextFieldsKeepTheirKeys()
+{
+    QFETCH(int, key);
+    QFETCH(QString, typed);
+
+    MainWindow window;
+    QVERIFY(activate(window));
+    window.spinBoxStrLength->setValue(10.0);
+    auto *field = new QLineEdit(window.centralWidget());
+    field->show();
+    field->setFocus();
+    QTRY_VERIFY(field->hasFocus());
+
+    QSignalSpy changed(window.spinBoxStrLength, SIGNAL(valueChanged(double)));
+    QTest::keyClick(field, Qt::Key_A);
+    QTest::keyClick(field, Qt::Key(key));
+
+    QCOMPARE(field->text(), typed);
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(window.spinBoxStrLength->value(), 10.0);
+}
+
+void TestCommands::fineSteps_data()
+{
+    QTest::addColumn<double>("start");
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<double>("expected");
+
+    QTest::newRow("up a tenth") << 193.0 << "actionPeriodUpTenth"
+                                << "Ctrl++" << 193.1;
+    QTest::newRow("down a tenth") << 193.5 << "actionPeriodDownTenth"
+                                  << "Ctrl+-" << 193.4;
+    QTest::newRow("up a hundredth") << 7.6 << "actionPeriodUpHundredth"
+                                    << "Alt++" << 7.61;
+    QTest::newRow("down a hundredth") << 7.6 << "actionPeriodDownHundredth"
+                                      << "Alt+-" << 7.59;
+    QTest::newRow("whole step up") << 7.6 << "actionPeriodUp"
+                                   << "+" << 8.6;
+    QTest::newRow("whole step down") << 7.6 << "actionPeriodDown"
+                                     << "-" << 6.6;
+    // At the bottom of the range the same rules as the whole step down.
+    QTest::newRow("tenth down at the minimum") << 2.0 << "actionPeriodDownTenth"
+                                               << "Ctrl+-" << 2.0;
+    QTest::newRow("tenth down to the minimum") << 2.05 << "actionPeriodDownTenth"
+                                               << "Ctrl+-" << 2.0;
+    QTest::newRow("hundredth down at the minimum") << 2.0 << "actionPeriodDownHundredth"
+                                                   << "Alt+-" << 2.0;
+    QTest::newRow("hundredth down to the minimum") << 2.01 << "actionPeriodDownHundredth"
+                                                   << "Alt+-" << 2.0;
+    QTest::newRow("tenth up at the maximum") << 999999.99 << "actionPeriodUpTenth"
+                                             << "Ctrl++" << 999999.99;
+}
+
+// The fine steps from the keyboard and from the View menu.
+void TestCommands::fineSteps()
+{
+    QFETCH(double, start);
+    QFETCH(QString, action);
+    QFETCH(QString, keys);
+    QFETCH(double, expected);
+
+    MainWindow window;
+    QVERIFY(activate(window));
+    window.photoWidget->setFocus();
+    setPeriod(window, start);
+    auto *menuEntry = window.findChild<QAction *>(action);
+    QVERIFY(menuEntry);
+    QVERIFY(window.menuView->actions().contains(menuEntry));
+    QVERIFY2(menuEntry->text().endsWith(QLatin1Char('\t') + keys) || menuEntry->shortcut().toString() == keys,
+             qPrintable(menuEntry->text()));
+
+    const int combined = QKeySequence::fromString(keys, QKeySequence::PortableText)[0];
+    QTest::keyClick(window.photoWidget, Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QCOMPARE(window.spinBoxStrLength->value(), expected);
+    QCOMPARE(window.photoWidget->period(), expected);
+
+    setPeriod(window, start);
+    menuEntry->trigger();
+    QCOMPARE(window.spinBoxStrLength->value(), expected);
+}
+
+// Left to right along the tool bar, then the view, and round again.
+void TestCommands::tabOrder()
+{
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    window.openFile(writeFile(dir, QStringLiteral("tab.txt"), tenSamples));
+    window.numBlockLineEdit->setFocus();
+    QTRY_VERIFY(window.numBlockLineEdit->hasFocus());
+
+    const QList<QWidget *> chain{window.cntBitLineEdit, window.spinBoxStrLength, window.spinBoxPointSize,
+                                 window.photoWidget, window.numBlockLineEdit};
+    for (QWidget *next : chain) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), next);
+    }
 }
 
 void TestCommands::periodDialog_data()
 {
     QTest::addColumn<double>("start");
-    QTest::addColumn<int>("offered");
-    QTest::addColumn<int>("entered"); // -1: cancel the dialog
+    QTest::addColumn<double>("offered");
+    QTest::addColumn<QString>("typed"); // empty: accept what is offered; "cancel": cancel the dialog
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("accept the offer") << 7.6 << 7 << 7 << 7.0;
-    QTest::newRow("cancel") << 7.6 << 7 << -1 << 7.6;
-    QTest::newRow("enter a new period") << 61.25 << 61 << 61 << 61.0;
-    QTest::newRow("enter a larger period") << 2.0 << 2 << 500 << 500.0;
-    QTest::newRow("accept at the maximum") << 999999.99 << 999999 << 999999 << 999999.0;
-    QTest::newRow("accept at the minimum") << 2.0 << 2 << 2 << 2.0;
+    QTest::newRow("accept the offer") << 7.6 << 7.0 << "" << 7.0;
+    QTest::newRow("cancel") << 7.6 << 7.0 << "cancel" << 7.6;
+    QTest::newRow("enter a new period") << 61.25 << 61.0 << "61" << 61.0;
+    QTest::newRow("enter a larger period") << 2.0 << 2.0 << "500" << 500.0;
+    QTest::newRow("a typed fraction") << 2.0 << 2.0 << "193.5" << 193.5;
+    QTest::newRow("two decimals") << 7.6 << 7.0 << "61.25" << 61.25;
+    QTest::newRow("accept at the maximum") << 999999.99 << 999999.0 << "" << 999999.0;
+    QTest::newRow("accept at the minimum") << 2.0 << 2.0 << "" << 2.0;
 }
 
 void TestCommands::periodDialog()
 {
     QFETCH(double, start);
-    QFETCH(int, offered);
-    QFETCH(int, entered);
+    QFETCH(double, offered);
+    QFETCH(QString, typed);
     QFETCH(double, expected);
 
     MainWindow window;
@@ -236,9 +372,9 @@ void TestCommands::periodDialog()
     bool answered = false;
     QString title;
     QString label;
-    int shown = -1;
-    int minimum = -1;
-    int maximum = -1;
+    double shown = -1;
+    double minimum = -1;
+    double maximum = -1;
     answerNextModal([&](QWidget *modal) {
         auto *dialog = qobject_cast<QInputDialog *>(modal);
         if (!dialog) {
@@ -248,15 +384,21 @@ void TestCommands::periodDialog()
         answered = true;
         title = dialog->windowTitle();
         label = dialog->labelText();
-        shown = dialog->intValue();
-        minimum = dialog->intMinimum();
-        maximum = dialog->intMaximum();
-        if (entered < 0) {
+        shown = dialog->doubleValue();
+        minimum = dialog->doubleMinimum();
+        maximum = dialog->doubleMaximum();
+        if (typed == QLatin1String("cancel")) {
             dialog->reject();
-        } else {
-            dialog->setIntValue(entered);
-            dialog->accept();
+            return;
         }
+        if (!typed.isEmpty()) {
+            // Typed as a user would, over the offered text.
+            auto *box = dialog->findChild<QDoubleSpinBox *>();
+            QVERIFY(box);
+            box->selectAll();
+            QTest::keyClicks(box, typed);
+        }
+        dialog->accept();
     });
     QTest::keyClick(window.photoWidget, Qt::Key_F2);
 
@@ -264,8 +406,8 @@ void TestCommands::periodDialog()
     QCOMPARE(title, QStringLiteral("Input period"));
     QCOMPARE(label, QStringLiteral("Period:"));
     QCOMPARE(shown, offered);
-    QCOMPARE(minimum, 2);
-    QCOMPARE(maximum, 999999);
+    QCOMPARE(minimum, 2.0);
+    QCOMPARE(maximum, 999999.99);
     QCOMPARE(window.spinBoxStrLength->value(), expected);
     QCOMPARE(window.photoWidget->period(), expected);
 }

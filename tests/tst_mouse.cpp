@@ -322,27 +322,28 @@ void TestMouse::stripDragScrolls_data()
                                         << QPoint(400, 105) << 802 << 0;
     QTest::newRow("h far right and back past the start")
         << 100.25 << 500 << 10 << QPoint(5, 105) << Points{{400, 105}} << QPoint(-300, 105) << 0 << 0;
-    QTest::newRow("h beside the thumb") << 100.25 << 500 << 10 << QPoint(150, 105) << Points{{160, 105}}
-                                        << QPoint(160, 105) << 50 << 0;
+    QTest::newRow("h from the thumb's middle")
+        << 100.25 << 500 << 10 << QPoint(20, 105) << Points{{30, 105}} << QPoint(30, 105) << 50 << 0;
     // 20 strip pixels are 100.25 content pixels, cut to 100; 10 back are
     // 50.125, which takes away 51.
-    QTest::newRow("h right then left") << 100.25 << 500 << 10 << QPoint(150, 105) << Points{{170, 105}, {160, 105}}
-                                       << QPoint(160, 105) << 49 << 0;
-    QTest::newRow("h release steps too") << 100.25 << 500 << 10 << QPoint(150, 105) << Points{{160, 105}}
-                                         << QPoint(170, 105) << 100 << 0;
+    QTest::newRow("h right then left") << 100.25 << 500 << 10 << QPoint(20, 105) << Points{{40, 105}, {30, 105}}
+                                       << QPoint(30, 105) << 49 << 0;
+    QTest::newRow("h release steps too") << 100.25 << 500 << 10 << QPoint(20, 105) << Points{{30, 105}}
+                                         << QPoint(40, 105) << 100 << 0;
     QTest::newRow("h moves vertically only")
-        << 100.25 << 500 << 10 << QPoint(150, 105) << Points{{150, 40}} << QPoint(150, 40) << 0 << 0;
+        << 100.25 << 500 << 10 << QPoint(20, 105) << Points{{20, 40}} << QPoint(20, 40) << 0 << 0;
     QTest::newRow("h rows fit the view") << 10.0 << 500 << 10 << QPoint(5, 105) << Points{{150, 105}}
                                          << QPoint(150, 105) << 0 << 0;
     // Period 10, 3200 samples: 320 rows, content 3200 high, limitY 3100,
     // scale 1/32.
     QTest::newRow("v to the bottom") << 10.0 << 3200 << 10 << QPoint(205, 5) << Points{{205, 300}} << QPoint(205, 300)
                                      << 0 << 3100;
-    QTest::newRow("v beside the thumb") << 10.0 << 3200 << 10 << QPoint(205, 50) << Points{{205, 53}} << QPoint(205, 53)
-                                        << 0 << 96;
-    QTest::newRow("v down and back up") << 10.0 << 3200 << 10 << QPoint(205, 50) << Points{{205, 60}, {205, 55}}
-                                        << QPoint(205, 55) << 0 << 160;
-    QTest::newRow("v back past the top") << 10.0 << 3200 << 10 << QPoint(205, 50) << Points{{205, 60}}
+    // The thumb spans the strip's first 10 pixels.
+    QTest::newRow("v from the thumb's middle")
+        << 10.0 << 3200 << 10 << QPoint(205, 5) << Points{{205, 8}} << QPoint(205, 8) << 0 << 96;
+    QTest::newRow("v down and back up") << 10.0 << 3200 << 10 << QPoint(205, 5) << Points{{205, 15}, {205, 10}}
+                                        << QPoint(205, 10) << 0 << 160;
+    QTest::newRow("v back past the top") << 10.0 << 3200 << 10 << QPoint(205, 5) << Points{{205, 15}}
                                          << QPoint(205, -40) << 0 << 0;
     // 1999 samples at period 10.5: 190.38 rows, content 1903.8 high, but
     // limitY counts 191 whole rows: 1910 - 100 = 1810.
@@ -422,8 +423,9 @@ void TestMouse::pressMapsThroughOffsets_data()
 
     // Period 160, point 10, 51200 samples: content 1600 x 3200, strips scale
     // by 1/8 and 1/32. 10 strip pixels right: offsetX 80; 1 down: offsetY 32.
-    QTest::newRow("scrolled right") << QPoint(100, 105) << QPoint(110, 105) << QPoint(12, 15) << 169 << 9 << 1;
-    QTest::newRow("scrolled down") << QPoint(205, 50) << QPoint(205, 51) << QPoint(12, 15) << 641 << 1 << 4;
+    // Both thumbs start at the strips' beginnings (25 and 10 pixels long).
+    QTest::newRow("scrolled right") << QPoint(10, 105) << QPoint(20, 105) << QPoint(12, 15) << 169 << 9 << 1;
+    QTest::newRow("scrolled down") << QPoint(205, 5) << QPoint(205, 6) << QPoint(12, 15) << 641 << 1 << 4;
 }
 
 void TestMouse::pressMapsThroughOffsets()
@@ -479,13 +481,13 @@ void TestMouse::everyButtonActsLikeLeft()
     QCOMPARE(sel.last(), (QVariantList{2, 323}));
 
     // A drag in each strip.
-    press(&f.view, QPoint(100, 105), button);
-    moveTo(&f.view, QPoint(110, 105), button);
-    release(&f.view, QPoint(110, 105), button);
+    press(&f.view, QPoint(10, 105), button);
+    moveTo(&f.view, QPoint(20, 105), button);
+    release(&f.view, QPoint(20, 105), button);
     QCOMPARE(f.view.horizontalOffset(), 80);
-    press(&f.view, QPoint(205, 50), button);
-    moveTo(&f.view, QPoint(205, 52), button);
-    release(&f.view, QPoint(205, 52), button);
+    press(&f.view, QPoint(205, 5), button);
+    moveTo(&f.view, QPoint(205, 7), button);
+    release(&f.view, QPoint(205, 7), button);
     QCOMPARE(f.view.verticalOffset(), 64);
 }
 

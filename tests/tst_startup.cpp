@@ -209,8 +209,9 @@ void TestStartup::settingsRoundTrip()
     // The keys as another reader sees them.
     {
         QSettings settings(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(settings.allKeys().size(), 4);
+        QCOMPARE(settings.allKeys().size(), 5);
         QCOMPARE(settings.value(QStringLiteral("File/Input")).toString(), QStringLiteral("text"));
+        QCOMPARE(settings.value(QStringLiteral("View/Palette")).toString(), QStringLiteral("hue"));
         QCOMPARE(settings.value(QStringLiteral("Window/Geometry")).toRect(), rectangle);
         QVERIFY(!settings.value(QStringLiteral("Window/State")).toByteArray().isEmpty());
         QCOMPARE(settings.value(QStringLiteral("Path/RecentFilePath")).toString(), opened);

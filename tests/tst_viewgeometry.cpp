@@ -28,6 +28,10 @@ private slots:
     void thumbs();
     void lastRowOfLongestLoad_data();
     void lastRowOfLongestLoad();
+    void zoomedAround_data();
+    void zoomedAround();
+    void pointSizeToFit_data();
+    void pointSizeToFit();
 };
 
 Q_DECLARE_METATYPE(ViewPlace)
@@ -338,6 +342,65 @@ void TestViewGeometry::lastRowOfLongestLoad()
     const qint64 y = offsetY + top + pointSize / 2;
     QCOMPARE(int(g.exactPosition(x, y)), count - 1);
     QCOMPARE(int(g.wholePointPosition(x, y)), count - 1);
+}
+
+void TestViewGeometry::zoomedAround_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<ViewPlace>("place");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::addColumn<ViewPlace>("expected");
+
+    // 100 000 samples at period 100 in a 100 x 50 view.
+    QTest::newRow("in at the origin") << 5 << 6 << ViewPlace{0, 0, 7, 7} << QPoint(0, 0) << ViewPlace{0, 0, 7, 7};
+    // Content pixel (60, 120) at point 5 is column 12, row 24; at point 10
+    // it is pixel (120, 240), shown at (10, 20).
+    QTest::newRow("in around a pixel") << 5 << 10 << ViewPlace{50, 100, 7, 7} << QPoint(10, 20)
+                                       << ViewPlace{110, 220, 7, 7};
+    QTest::newRow("out around a pixel") << 10 << 5 << ViewPlace{110, 220, 7, 7} << QPoint(10, 20)
+                                        << ViewPlace{50, 100, 7, 7};
+    // A place inside a point keeps its fraction, cut to whole pixels.
+    QTest::newRow("inside a point") << 4 << 6 << ViewPlace{0, 0, 0, 0} << QPoint(9, 9) << ViewPlace{4, 4, 0, 0};
+    QTest::newRow("out near the top left stays inside")
+        << 10 << 5 << ViewPlace{20, 20, 0, 0} << QPoint(90, 40) << ViewPlace{0, 0, 0, 0};
+    QTest::newRow("in near the bottom") << 1 << 2 << ViewPlace{0, 950, 0, 0} << QPoint(0, 49)
+                                        << ViewPlace{0, 1949, 0, 0};
+}
+
+void TestViewGeometry::zoomedAround()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(ViewPlace, place);
+    QFETCH(QPoint, pixel);
+    QFETCH(ViewPlace, expected);
+
+    const ViewPlace result = geometry(100.0, from, 100000, 100, 50).zoomedAround(place, to, pixel.x(), pixel.y());
+    QCOMPARE(result.offsetX, expected.offsetX);
+    QCOMPARE(result.offsetY, expected.offsetY);
+    QCOMPARE(result.cursor, expected.cursor);
+    QCOMPARE(result.anchor, expected.anchor);
+}
+
+void TestViewGeometry::pointSizeToFit_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("size");
+
+    QTest::newRow("exact") << 1000 << 100.0 << 10;
+    QTest::newRow("cut down") << 1000 << 193.5 << 5;
+    QTest::newRow("just short") << 999 << 100.0 << 9;
+    QTest::newRow("period wider than the view") << 1000 << 5000.0 << 1;
+    QTest::newRow("no view yet") << 0 << 2.0 << 1;
+}
+
+void TestViewGeometry::pointSizeToFit()
+{
+    QFETCH(int, width);
+    QFETCH(double, period);
+    QTEST(::pointSizeToFit(width, period), "size");
 }
 
 QTEST_GUILESS_MAIN(TestViewGeometry)

@@ -4,6 +4,8 @@
 #include <QMessageBox>
 #include <QSysInfo>
 
+#include <cmath>
+
 void MainWindow::on_actionAbout_triggered()
 {
     const QString text = tr("Varnel viewer of long bit streams stored as text<br>"
@@ -25,22 +27,31 @@ void MainWindow::slotShortcutF11()
 
 void MainWindow::slotShortcutF2()
 {
+    // The whole part is offered, but a typed fraction is taken as typed.
     bool accepted = false;
-    const int value = QInputDialog::getInt(this, tr("Input period"), tr("Period:"), int(spinBoxStrLength->value()), 2,
-                                           999999, 1, &accepted);
+    const double value = QInputDialog::getDouble(this, tr("Input period"), tr("Period:"),
+                                                 std::trunc(spinBoxStrLength->value()), spinBoxStrLength->minimum(),
+                                                 spinBoxStrLength->maximum(), spinBoxStrLength->decimals(), &accepted);
     if (accepted)
         spinBoxStrLength->setValue(value);
 }
 
 void MainWindow::slotShortcutPlus()
 {
-    spinBoxStrLength->setValue(spinBoxStrLength->value() + 1.0);
+    stepPeriod(1.0);
 }
 
 void MainWindow::slotShortcutMinus()
 {
-    if (period > 2.0)
-        spinBoxStrLength->setValue(spinBoxStrLength->value() - 1.0);
+    stepPeriod(-1.0);
+}
+
+void MainWindow::stepPeriod(double step)
+{
+    // The spin box raises a result below its minimum to the minimum.
+    if (step < 0 && !(period > spinBoxStrLength->minimum()))
+        return;
+    spinBoxStrLength->setValue(spinBoxStrLength->value() + step);
 }
 
 void MainWindow::on_spinBoxStrLength_valueChanged(double d)

@@ -81,6 +81,10 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancelAndWait);
 
     connect(&loadTimer, &QTimer::timeout, this, &MainWindow::pollLoad);
+    // Ctrl+wheel in the view changes the point size; the spin box follows.
+    photoWidget->setPointSizeRange(spinBoxPointSize->minimum(), spinBoxPointSize->maximum());
+    connect(photoWidget, SIGNAL(sigPointSizeChanged(int)), spinBoxPointSize, SLOT(setValue(int)));
+    setUpInputs();
 
     applyCommandLine();
 }
@@ -141,6 +145,8 @@ void MainWindow::loadSettings()
     inputMode = mode;
     const QSignalBlocker quiet(comboBoxInput);
     comboBoxInput->setCurrentIndex(int(mode));
+    // Missing or unknown: the hue wheel.
+    setUpViewMenu(paletteFromName(settings.value(QStringLiteral("View/Palette")).toString()));
 }
 
 void MainWindow::saveSettings()
@@ -150,6 +156,7 @@ void MainWindow::saveSettings()
     settings.setValue(QStringLiteral("Window/State"), saveState(0));
     settings.setValue(QStringLiteral("Path/RecentFilePath"), recentPath);
     settings.setValue(QStringLiteral("File/Input"), inputModeName(inputMode));
+    settings.setValue(QStringLiteral("View/Palette"), paletteName(photoWidget->colorPalette()));
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #include "periodfinder.h"
 #include "characterindex.h"
 #include "inputmode.h"
+#include "palette.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -24,6 +25,7 @@
 
 class PeriodDialog;
 class LoadJob;
+class QAction;
 class QCloseEvent;
 class QLabel;
 class QProgressDialog;
@@ -72,6 +74,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void on_actionAbout_triggered();
@@ -93,6 +96,14 @@ private slots:
     void on_actionFindPrevious_triggered();
     void on_actionGoToSample_triggered();
     void on_comboBoxInput_currentIndexChanged(int index);
+    void on_actionPeriodUp_triggered();
+    void on_actionPeriodDown_triggered();
+    void on_actionPeriodUpTenth_triggered();
+    void on_actionPeriodDownTenth_triggered();
+    void on_actionPeriodUpHundredth_triggered();
+    void on_actionPeriodDownHundredth_triggered();
+    void on_actionFitWidth_triggered();
+    void slotPaletteChosen(QAction *action);
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -121,6 +132,10 @@ private:
     void imageExportEnded(const ExportOutcome &outcome);
     void showInputHint();
     QString byteModeCopy() const;
+    // Adds `step` to the period; a step down only while above the minimum.
+    void stepPeriod(double step);
+    void setUpInputs();
+    void setUpViewMenu(Palette palette);
 
     QString recentPath;
     QString filePath;

@@ -97,12 +97,29 @@ void DPhoto::reportPlace()
 void DPhoto::setColorCnt(int cnt)
 {
     colorCnt = cnt;
-    colorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
-    selColorTable.reset(new QRgb[size_t(std::max(cnt, 0))]);
-    hueWheelColors(cnt, colorTable.get(), selColorTable.get());
+    const PaletteTables tables = paletteTables(colorMap, cnt);
+    const size_t n = size_t(std::max(cnt, 0));
+    colorTable.reset(new QRgb[n]);
+    std::copy(tables.plain.cbegin(), tables.plain.cend(), colorTable.get());
+    selColorTable.reset(new QRgb[n]);
+    std::copy(tables.selected.cbegin(), tables.selected.cend(), selColorTable.get());
 
     colorLookup = ColorLookup::from(colorTable.get(), selColorTable.get(), cnt);
     rasterDrawn = false;
+}
+
+void DPhoto::setColorPalette(Palette palette)
+{
+    colorMap = palette;
+    setColorCnt(colorCnt);
+    renderView();
+    update();
+}
+
+void DPhoto::setPointSizeRange(int minimum, int maximum)
+{
+    minimumPointSize = std::max(minimum, 1);
+    maximumPointSize = std::max(maximum, minimumPointSize);
 }
 
 void DPhoto::renderAll()

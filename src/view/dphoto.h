@@ -1,6 +1,7 @@
 #ifndef VARNEL_DPHOTO_H
 #define VARNEL_DPHOTO_H
 
+#include "palette.h"
 #include "raster.h"
 #include "samplevector.h"
 #include "viewgeometry.h"
@@ -30,6 +31,11 @@ public:
 
     // The vector stays owned by the caller and must outlive its use here.
     void setData(const SampleVector *samples);
+    // Rebuilds both colour tables in the new palette and draws again.
+    void setColorPalette(Palette palette);
+    Palette colorPalette() const { return colorMap; }
+    // The point sizes Ctrl+wheel steps between.
+    void setPointSizeRange(int minimum, int maximum);
 
     // Samples drawn in the mark colours (search matches); null for none.
     void setMarks(std::shared_ptr<const SampleMarks> marks);
@@ -59,6 +65,8 @@ public:
 signals:
     void sigCurPosChanged(int x, int y, int pos, int value);
     void sigSelChanged(int pos, int length);
+    // The view changed its own point size (Ctrl+wheel).
+    void sigPointSizeChanged(int size);
 
 public slots:
     void setStrLength(double length);
@@ -70,6 +78,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
     void leaveEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -123,6 +132,11 @@ private:
     void stretchSelectionTo(QPoint pos);
     void dragHorizontally(QPoint pos);
     void dragVertically(QPoint pos);
+    // A press in a strip's track beside the thumb pages by one view;
+    // returns false for a press on the thumb, which starts a drag.
+    bool pageFromTrack(QPoint pos);
+    void scrollBy(qint64 dx, qint64 dy);
+    void zoomAt(int steps, QPoint pos);
 
     QRect viewRect;
     const QColor backColor = QColor(viewBackground);
@@ -149,6 +163,14 @@ private:
     // The selection last reported through sigSelChanged.
     int reportedSelFirst = 0;
     int reportedSelLength = 1;
+    Palette colorMap = Palette::HueWheel;
+    int minimumPointSize = 1;
+    int maximumPointSize = 40;
+    // Parts of a wheel notch not yet turned into whole pixels or steps, so
+    // that high-resolution wheels scroll and zoom smoothly.
+    double wheelRestX = 0;
+    double wheelRestY = 0;
+    int zoomRest = 0;
     std::unique_ptr<QRgb[]> colorTable;
     std::unique_ptr<QRgb[]> selColorTable;
     // Both tables padded to every byte value, for the raster's lookups.

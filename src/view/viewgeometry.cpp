@@ -99,6 +99,24 @@ ViewPlace ViewGeometry::clamped(const ViewPlace &place) const
     return result;
 }
 
+ViewPlace ViewGeometry::zoomedAround(const ViewPlace &place, int newPointSize, int x, int y) const
+{
+    // The pixel's place in points stays the same at the new size.
+    const double columns = double(x + std::max<qint64>(place.offsetX, 0)) / pointSize;
+    const double rows = double(y + std::max<qint64>(place.offsetY, 0)) / pointSize;
+    ViewGeometry zoomed = *this;
+    zoomed.pointSize = newPointSize;
+    ViewPlace result = place;
+    result.offsetX = qint64(std::floor(columns * newPointSize)) - x;
+    result.offsetY = qint64(std::floor(rows * newPointSize)) - y;
+    return zoomed.clamped(result);
+}
+
+int pointSizeToFit(int viewWidth, double period)
+{
+    return std::max(int(viewWidth / period), 1);
+}
+
 namespace {
 
 // Far beyond any content (2^31 samples at the largest point size and period

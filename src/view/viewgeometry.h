@@ -71,7 +71,14 @@ struct ViewGeometry
     // there is none). Whatever changes the samples, the period, the point
     // size or the view's size runs the place through it.
     ViewPlace clamped(const ViewPlace &place) const;
+
+    // The place at another point size that keeps the content under view
+    // pixel (x, y) where it is, clamped in the new geometry.
+    ViewPlace zoomedAround(const ViewPlace &place, int newPointSize, int x, int y) const;
 };
+
+// The point size at which one period fills the view's width, at least 1.
+int pointSizeToFit(int viewWidth, double period);
 
 // Brings an offset into [0, trunc(limit)], the clamp shared by the keys, the
 // strip drags, the wheel and every change of the geometry. A negative limit
