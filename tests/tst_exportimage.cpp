@@ -21,6 +21,7 @@ class TestExportImage : public QObject
 private slots:
     void initTestCase();
     void menuEntry();
+    void shortcutAsksWhatToExport();
     void wholeRasterAsCommandLine_data();
     void wholeRasterAsCommandLine();
     void visibleViewAsOnScreen();
@@ -99,6 +100,34 @@ void TestExportImage::menuEntry()
     QCOMPARE(window.actionExportImage->text(), QStringLiteral("Export image…"));
     QCOMPARE(window.actionExportImage->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     QVERIFY(window.actionExportImage->isEnabled());
+}
+
+// Ctrl+E from the view asks what to export; Cancel there writes nothing.
+void TestExportImage::shortcutAsksWhatToExport()
+{
+    const QTemporaryDir dir;
+    MainWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFile(sampleFile());
+    window.photoWidget->setFocus();
+
+    QString title;
+    QString size;
+    answerNextModal([&](QWidget *modal) {
+        title = modal->windowTitle();
+        if (auto *options = qobject_cast<ExportOptionsDialog *>(modal))
+            size = options->findChild<QLabel *>(QStringLiteral("labelSize"))->text();
+        modal->close();
+    });
+    QSignalSpy finished(&window, &MainWindow::imageExportFinished);
+    QTest::keyClick(window.photoWidget, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(title, QStringLiteral("Export image"));
+    // 147 000 samples at period 2 and point 5: 10 x 367 500 pixels.
+    QCOMPARE(size, QStringLiteral("Picture: 10 × 367500 pixels"));
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(!window.isExporting());
 }
 
 void TestExportImage::wholeRasterAsCommandLine_data()
