@@ -63,8 +63,8 @@ void answerExportDialogs(const std::function<void(ExportOptionsDialog *)> &pick,
 QImage cliRender(const QStringList &options, const QString &file, const QString &out)
 {
     QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI), QStringList{QStringLiteral("render")}
-                                                  << options << QStringLiteral("-o") << out << file);
+    process.start(QStringLiteral(VARNEL_CLI),
+                  QStringList{QStringLiteral("render")} << options << QStringLiteral("-o") << out << file);
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return QImage();
     return QImage(out);
@@ -180,8 +180,8 @@ void TestExportImage::wholeRasterAsCommandLine()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QVERIFY(!window.isExporting());
 
-    QStringList options{QStringLiteral("--bits"), QString::number(bits), QStringLiteral("--period"),
-                        QString::number(period), QStringLiteral("--point"), QString::number(pointSize)};
+    QStringList options{QStringLiteral("--bits"), QString::number(bits),     QStringLiteral("--period"),
+                        QString::number(period),  QStringLiteral("--point"), QString::number(pointSize)};
     if (rowRange)
         options << QStringLiteral("--rows") << QStringLiteral("200");
     const QImage expected = cliRender(options, sampleFile(), dir.filePath(QStringLiteral("cli.png")));
@@ -251,8 +251,8 @@ void TestExportImage::oversizeRefusedThenRows()
                 warning = message->text();
             box->close();
             // Still open after the refusal; the first rows that fit are offered.
-            rangeOffered = options->isVisible() &&
-                           options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
+            rangeOffered =
+                options->isVisible() && options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
             options->findChild<QSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(100);
             options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->setValue(149);
             answerNextModal([&](QWidget *next) {
@@ -279,10 +279,9 @@ void TestExportImage::oversizeRefusedThenRows()
 
     const QImage rows(dir.filePath(QStringLiteral("rows.png")));
     QCOMPARE(rows.size(), QSize(80, 50 * 40));
-    const QImage expected =
-        cliRender({QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--point"), QStringLiteral("40"),
-                   QStringLiteral("--rows"), QStringLiteral("150")},
-                  file, dir.filePath(QStringLiteral("cli.png")));
+    const QImage expected = cliRender({QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--point"),
+                                       QStringLiteral("40"), QStringLiteral("--rows"), QStringLiteral("150")},
+                                      file, dir.filePath(QStringLiteral("cli.png")));
     QVERIFY(samePixels(rows, expected.copy(0, 100 * 40, 80, 50 * 40)));
 }
 

@@ -360,8 +360,7 @@ void TestRasterExport::writeErrors()
         old.write("old picture");
         old.close();
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     }
     const QStringList before = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
@@ -536,11 +535,16 @@ void TestRasterExport::pngSuffix_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "/tmp/shot" << "/tmp/shot.png";
-    QTest::newRow("png") << "/tmp/shot.png" << "/tmp/shot.png";
-    QTest::newRow("upper case") << "/tmp/shot.PNG" << "/tmp/shot.PNG";
-    QTest::newRow("another suffix is kept") << "/tmp/shot.v2" << "/tmp/shot.v2";
-    QTest::newRow("dot in the folder only") << "/tmp/run.3/shot" << "/tmp/run.3/shot.png";
+    QTest::newRow("none") << "/tmp/shot"
+                          << "/tmp/shot.png";
+    QTest::newRow("png") << "/tmp/shot.png"
+                         << "/tmp/shot.png";
+    QTest::newRow("upper case") << "/tmp/shot.PNG"
+                                << "/tmp/shot.PNG";
+    QTest::newRow("another suffix is kept") << "/tmp/shot.v2"
+                                            << "/tmp/shot.v2";
+    QTest::newRow("dot in the folder only") << "/tmp/run.3/shot"
+                                            << "/tmp/run.3/shot.png";
 }
 
 void TestRasterExport::pngSuffix()
