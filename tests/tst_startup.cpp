@@ -142,7 +142,7 @@ void TestStartup::formTexts_data()
     row("spinBoxStrLength", "minimum", 2.0);
     row("spinBoxStrLength", "maximum", 999999.99);
     row("spinBoxStrLength", "value", 2.0);
-    row("spinBoxStrLength", "decimals", 2);
+    row("spinBoxStrLength", "text", QStringLiteral("2.00"));
     row("spinBoxPointSize", "minimum", 1);
     row("spinBoxPointSize", "maximum", 40);
     row("spinBoxPointSize", "value", 5);

@@ -1,5 +1,6 @@
 #include "cli.h"
 #include "clicommand.h"
+#include "periodcommand.h"
 #include "rendercommand.h"
 
 #include <QTextStream>
@@ -11,6 +12,8 @@ namespace {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
+    {"period", "period [--bits N] [--start S] [--top K] FILE", runPeriodCommand},
+    {"find", "find [--bits N] [--start S] [--count] PATTERN FILE", runFind},
     {"render", "render [--bits N] [--start S] --period P [--point S] [--rows R] -o OUT.png FILE", runRenderCommand},
 };
 

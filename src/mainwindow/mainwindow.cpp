@@ -1,4 +1,6 @@
 #include "mainwindow.h"
+#include "perioddialog.h"
+#include "findcontroller.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -50,6 +52,13 @@ MainWindow::MainWindow(QWidget *parent)
     startSample = 0;
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
+    setupFind();
+
+    periodProgressTimer.setInterval(50);
+    connect(&periodProgressTimer, &QTimer::timeout, this, &MainWindow::periodSearchProgress);
+    connect(&periodWatcher, &QFutureWatcher<PeriodSearch>::finished, this, &MainWindow::periodSearchFinished);
+    connect(this, &MainWindow::loadStarting, this, &MainWindow::periodLoadStarting);
+    connect(this, &MainWindow::samplesLoaded, this, &MainWindow::periodSamplesLoaded);
 
     imageExport = std::make_unique<ImageExportJob>(this);
     connect(imageExport.get(), &ImageExportJob::finished, this, &MainWindow::imageExportEnded);
@@ -59,7 +68,10 @@ MainWindow::MainWindow(QWidget *parent)
     applyCommandLine();
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    stopPeriodSearch(QString());
+}
 
 void MainWindow::applyCommandLine()
 {
@@ -108,6 +120,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     Q_UNUSED(event)
     // A load in progress notices this and stops after its current chunk.
     abortLoad = loading;
+    stopPeriodSearch(QString());
+    if (periodDialog)
+        periodDialog->close();
+    findController->stopSearch();
     imageExport->cancelAndWait();
     saveSettings();
 }

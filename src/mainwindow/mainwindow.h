@@ -1,6 +1,7 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
+#include "periodfinder.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -8,15 +9,21 @@
 #include "imageexportjob.h"
 
 #include <QFile>
+#include <QFutureWatcher>
+#include <QTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QTextStream>
 
+#include <atomic>
 #include <memory>
+#include <vector>
 
+class PeriodDialog;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class FindController;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
@@ -33,6 +40,10 @@ public:
     void setLoadEventInterval(int milliseconds) { loadEventInterval = milliseconds; }
     bool isLoading() const { return loading; }
     const SampleVector &sampleData() const { return samples; }
+    // "Find period": its dialog (null until first used) and whether a
+    // search runs.
+    PeriodDialog *periodFinderDialog() const { return periodDialog; }
+    bool isFindingPeriod() const;
 
     // Writes the chosen picture to `path` as File > Export image does after
     // its dialogs; the whole raster and rows of it are written in the
@@ -66,6 +77,11 @@ private slots:
     void on_spinBoxStrLength_valueChanged(double d);
     void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
     void on_photoWidget_sigSelChanged(int pos, int length);
+    void on_actionFindPeriod_triggered();
+    void on_actionFind_triggered();
+    void on_actionFindNext_triggered();
+    void on_actionFindPrevious_triggered();
+    void on_actionGoToSample_triggered();
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -77,6 +93,14 @@ private:
     void applyCommandLine();
     void loadFile();
     void showRowCount();
+    void stopPeriodSearch(const QString &reason);
+    void periodSearchProgress();
+    void periodSearchFinished();
+    void showPeriodCandidates();
+    void applyPeriod(const PeriodCandidate &candidate, bool alignStart);
+    void periodLoadStarting();
+    void periodSamplesLoaded();
+    void setupFind();
     WholeRaster wholeRaster() const;
     void imageExportEnded(const ExportOutcome &outcome);
 
@@ -97,6 +121,20 @@ private:
     bool loading = false;
     bool abortLoad = false;
 
+    // A running period search: its progress and its stop request.
+    struct PeriodJob
+    {
+        std::atomic<int> progress{0};
+        std::atomic<bool> stop{false};
+    };
+    PeriodDialog *periodDialog = nullptr;
+    std::shared_ptr<PeriodJob> periodJob;
+    QFutureWatcher<PeriodSearch> periodWatcher;
+    QTimer periodProgressTimer;
+    std::vector<PeriodCandidate> periodCandidates;
+    QString periodStopReason;
+    bool periodAlignPending = false;
+    FindController *findController = nullptr;
     // Declared after the samples, so destroyed (and stopped) before them.
     std::unique_ptr<ImageExportJob> imageExport;
 };

@@ -1,0 +1,105 @@
+#include "perioddialog.h"
+
+#include <QHeaderView>
+#include <QIcon>
+#include <QPixmap>
+#include <QTableWidgetItem>
+
+PeriodDialog::PeriodDialog(QWidget *parent)
+    : QDialog(parent)
+{
+    setupUi(this);
+    setModal(false);
+    tableCandidates->horizontalHeader()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    tableCandidates->verticalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    connect(buttonApply, &QPushButton::clicked, this, [this] { apply(false); });
+    connect(buttonAlign, &QPushButton::clicked, this, [this] { apply(true); });
+    connect(buttonStop, &QPushButton::clicked, this, &PeriodDialog::stopRequested);
+    connect(tableCandidates, &QTableWidget::cellDoubleClicked, this, [this] { apply(false); });
+    connect(tableCandidates, &QTableWidget::itemSelectionChanged, this, &PeriodDialog::updateButtons);
+    updateButtons();
+}
+
+void PeriodDialog::showSearching()
+{
+    searching = true;
+    shown.clear();
+    tableCandidates->setRowCount(0);
+    progressBar->setValue(0);
+    progressBar->show();
+    labelState->setText(tr("Searching the loaded samples..."));
+    updateButtons();
+}
+
+void PeriodDialog::setProgress(int percent)
+{
+    progressBar->setValue(percent);
+}
+
+void PeriodDialog::showCandidates(const std::vector<PeriodCandidate> &found, const std::vector<QImage> &thumbnails,
+                                  qint64 sampleCount)
+{
+    searching = false;
+    shown = found;
+    progressBar->hide();
+    tableCandidates->setRowCount(int(found.size()));
+    for (int row = 0; row < int(found.size()); ++row) {
+        const PeriodCandidate &c = found[size_t(row)];
+        auto *raster = new QTableWidgetItem;
+        if (size_t(row) < thumbnails.size())
+            raster->setData(Qt::DecorationRole, QPixmap::fromImage(thumbnails[size_t(row)]));
+        tableCandidates->setItem(row, 0, raster);
+        tableCandidates->setItem(
+            row, 1, new QTableWidgetItem(QString::number(c.period, 'f', periodDecimals(c.period, sampleCount))));
+        tableCandidates->setItem(row, 2, new QTableWidgetItem(QString::number(c.score, 'f', 3)));
+        tableCandidates->setItem(
+            row, 3, new QTableWidgetItem(c.hasPhase() ? QString::number(c.firstFrameStart()) : tr("none")));
+    }
+    if (found.empty()) {
+        labelState->setText(tr("No repeating frame found."));
+    } else {
+        labelState->setText(tr("Best first. Enter or a double-click applies the period; \"Align start\" also "
+                               "moves \"Start:\" so that frames start at column 0."));
+        tableCandidates->selectRow(0);
+        tableCandidates->setFocus();
+    }
+    updateButtons();
+}
+
+void PeriodDialog::showStopped(const QString &reason)
+{
+    searching = false;
+    shown.clear();
+    tableCandidates->setRowCount(0);
+    progressBar->hide();
+    labelState->setText(reason);
+    updateButtons();
+}
+
+int PeriodDialog::selectedIndex() const
+{
+    const QList<QTableWidgetItem *> items = tableCandidates->selectedItems();
+    if (items.isEmpty())
+        return -1;
+    const int row = items.first()->row();
+    return row < int(shown.size()) ? row : -1;
+}
+
+void PeriodDialog::apply(bool alignStart)
+{
+    const int row = selectedIndex();
+    if (row < 0)
+        return;
+    const PeriodCandidate &c = shown[size_t(row)];
+    if (alignStart && !c.hasPhase())
+        return;
+    emit applyRequested(c, alignStart);
+}
+
+void PeriodDialog::updateButtons()
+{
+    buttonStop->setEnabled(searching);
+    const int row = selectedIndex();
+    buttonApply->setEnabled(row >= 0);
+    buttonAlign->setEnabled(row >= 0 && shown[size_t(row)].hasPhase());
+}

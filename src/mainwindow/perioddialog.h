@@ -1,0 +1,48 @@
+#ifndef VARNEL_PERIODDIALOG_H
+#define VARNEL_PERIODDIALOG_H
+
+#include "periodfinder.h"
+#include "ui_perioddialog.h"
+
+#include <QDialog>
+#include <QImage>
+
+#include <vector>
+
+// The non-modal list of the periods "Find period" found: period, score,
+// phase and a thumbnail of the raster at each, the best one selected.
+// Enter or a double-click applies the selected one.
+class PeriodDialog : public QDialog, public Ui::PeriodDialog
+{
+    Q_OBJECT
+
+public:
+    explicit PeriodDialog(QWidget *parent = nullptr);
+
+    // A search began: empty list, progress from 0.
+    void showSearching();
+    void setProgress(int percent);
+    // `thumbnails` holds one image per candidate; `sampleCount` decides the
+    // decimals shown.
+    void showCandidates(const std::vector<PeriodCandidate> &found, const std::vector<QImage> &thumbnails,
+                        qint64 sampleCount);
+    // The search ended without an answer, for the reason given.
+    void showStopped(const QString &reason);
+
+    const std::vector<PeriodCandidate> &candidates() const { return shown; }
+    // The selected row, or -1.
+    int selectedIndex() const;
+
+signals:
+    void applyRequested(const PeriodCandidate &candidate, bool alignStart);
+    void stopRequested();
+
+private:
+    void apply(bool alignStart);
+    void updateButtons();
+
+    std::vector<PeriodCandidate> shown;
+    bool searching = false;
+};
+
+#endif // VARNEL_PERIODDIALOG_H

@@ -1,0 +1,147 @@
+#include "framestream.h"
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QtTest>
+
+// `varnel-cli period` run as a process: what it prints, where, and its exit
+// codes.
+class TestPeriodCli : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void run_data();
+    void run();
+    void usageNamesTheCommand();
+
+private:
+    QTemporaryDir dir;
+    QString randomFile;
+    QString bit4File;
+};
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QStringList out;
+    QStringList err;
+};
+
+Outcome runCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(QStringLiteral(VARNEL_CLI), arguments);
+    Outcome outcome;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return outcome;
+    }
+    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    outcome.err = QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    return outcome;
+}
+
+} // namespace
+
+void TestPeriodCli::initTestCase()
+{
+    QVERIFY(dir.isValid());
+    randomFile = writeFile(dir, QStringLiteral("random.txt"), randomBits(1 << 16, 5));
+    FrameStream stream;
+    stream.period = 90;
+    stream.phase = 12;
+    stream.syncLength = 24;
+    stream.length = 1 << 18;
+    bit4File = writeFile(dir, QStringLiteral("frames-90.txt"), stream.characters());
+}
+
+void TestPeriodCli::run_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<int>("lines");     // on standard output; -1: one or more
+    QTest::addColumn<QString>("first"); // the first line's period, when there is one
+    QTest::addColumn<QString>("phase"); // its phase, when known
+
+    const QString sample = QStringLiteral(VARNEL_SOURCE_DIR "/examples/frames-61.25.txt");
+    QTest::newRow("the sample") << QStringList{"period", sample} << 0 << -1 << "61.250000" << "0";
+    QTest::newRow("--top 1") << QStringList{"period", "--top", "1", sample} << 0 << 1 << "61.250000" << "0";
+    QTest::newRow("--start moves the phase")
+        << QStringList{"period", "--start", "20", sample} << 0 << -1 << "61.250000" << "41";
+    QTest::newRow("--bits 2 halves the period")
+        << QStringList{"period", "--bits", "2", sample} << 0 << -1 << "30.625000" << "0";
+    QTest::newRow("90 characters at Bit 4") << QStringList{"period", "--bits", "4", "@bit4"} << 0 << -1 << "22.500000"
+                                            << "3";
+    QTest::newRow("random bits: nothing") << QStringList{"period", "@random"} << 0 << 0 << QString() << QString();
+    QTest::newRow("missing file") << QStringList{"period", "@missing"} << 1 << 0 << QString() << QString();
+    QTest::newRow("no file") << QStringList{"period"} << 2 << 0 << QString() << QString();
+    QTest::newRow("two files") << QStringList{"period", sample, sample} << 2 << 0 << QString() << QString();
+    QTest::newRow("--top 0") << QStringList{"period", "--top", "0", sample} << 2 << 0 << QString() << QString();
+    QTest::newRow("--top text") << QStringList{"period", "--top", "many", sample} << 2 << 0 << QString() << QString();
+    QTest::newRow("--bits 9") << QStringList{"period", "--bits", "9", sample} << 2 << 0 << QString() << QString();
+    QTest::newRow("--start -1") << QStringList{"period", "--start", "-1", sample} << 2 << 0 << QString() << QString();
+    QTest::newRow("unknown option") << QStringList{"period", "--width", "3", sample} << 2 << 0 << QString()
+                                    << QString();
+}
+
+void TestPeriodCli::run()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(int, lines);
+    QFETCH(QString, first);
+    QFETCH(QString, phase);
+    for (QString &argument : arguments) {
+        if (argument == QLatin1String("@random"))
+            argument = randomFile;
+        else if (argument == QLatin1String("@bit4"))
+            argument = bit4File;
+        else if (argument == QLatin1String("@missing"))
+            argument = dir.filePath(QStringLiteral("missing.txt"));
+    }
+
+    const Outcome outcome = runCli(arguments);
+    QCOMPARE(outcome.exitCode, exitCode);
+    if (exitCode != 0) {
+        // One clear line on standard error, nothing on standard output.
+        QCOMPARE(outcome.err.size(), 1);
+        QVERIFY(outcome.err.first().startsWith(QLatin1String("varnel-cli: ")));
+        QVERIFY(outcome.out.isEmpty());
+        return;
+    }
+    QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err.join('\n')));
+    if (lines >= 0)
+        QCOMPARE(outcome.out.size(), lines);
+    else
+        QVERIFY(!outcome.out.isEmpty() && outcome.out.size() <= 5);
+    // "period score [phase]", the period to at least six decimals.
+    const QRegularExpression format(QStringLiteral("^(\\d+\\.\\d{6,}) ([01]\\.\\d{4})(?: (\\d+))?$"));
+    for (const QString &line : outcome.out)
+        QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
+    if (first.isEmpty())
+        return;
+    const QRegularExpressionMatch best = format.match(outcome.out.first());
+    QCOMPARE(best.captured(1), first);
+    QVERIFY(best.captured(2).toDouble() > 0.1);
+    QCOMPARE(best.captured(3), phase);
+}
+
+void TestPeriodCli::usageNamesTheCommand()
+{
+    const Outcome help = runCli({"--help"});
+    QCOMPARE(help.exitCode, 0);
+    QVERIFY(help.out.join('\n').contains(QLatin1String("period [--bits N] [--start S] [--top K] FILE")));
+    const Outcome periodHelp = runCli({"period", "--help"});
+    QCOMPARE(periodHelp.exitCode, 0);
+    QVERIFY(periodHelp.out.join('\n').contains(QLatin1String("--top <K>")));
+}
+
+QTEST_GUILESS_MAIN(TestPeriodCli)
+#include "tst_periodcli.moc"

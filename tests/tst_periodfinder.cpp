@@ -1,0 +1,191 @@
+#include "framestream.h"
+#include "periodfinder.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+
+#include <cmath>
+
+// The period finder over generated streams whose frame length is known.
+// Every period found must drift by under half a sample from the first row
+// to the last; random streams must give nothing.
+class TestPeriodFinder : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void knownPeriods_data();
+    void knownPeriods();
+    void randomStreamsGiveNothing_data();
+    void randomStreamsGiveNothing();
+    void constantStreamGivesNothing();
+    void cancelStops();
+    void decimalsMeetTheDriftRule_data();
+    void decimalsMeetTheDriftRule();
+};
+
+namespace {
+
+double circularDistance(double a, double b, double period)
+{
+    const double d = std::fmod(std::abs(a - b), period);
+    return std::min(d, period - d);
+}
+
+} // namespace
+
+void TestPeriodFinder::knownPeriods_data()
+{
+    QTest::addColumn<double>("period"); // characters
+    QTest::addColumn<double>("phase");  // characters
+    QTest::addColumn<int>("sync");
+    QTest::addColumn<double>("flips");
+    QTest::addColumn<qint64>("length");
+    QTest::addColumn<int>("bits");
+
+    QTest::newRow("fractional 61.25") << 61.25 << 13.0 << 16 << 0.0 << qint64(1 << 18) << 1;
+    QTest::newRow("7.5, not 15") << 7.5 << 3.0 << 4 << 0.0 << qint64(1 << 18) << 1;
+    QTest::newRow("512 with a long header, not 256 or 1024") << 512.0 << 100.0 << 96 << 0.0 << qint64(1 << 20) << 1;
+    QTest::newRow("short stream") << 61.25 << 5.0 << 16 << 0.0 << qint64(1 << 13) << 1;
+    QTest::newRow("long stream, irregular fraction") << 137.913 << 50.0 << 16 << 0.0 << qint64(1 << 23) << 1;
+    QTest::newRow("long frame") << 4099.7 << 1000.0 << 64 << 0.0 << qint64(1 << 21) << 1;
+    QTest::newRow("24-bit sync, 2% flipped") << 200.5 << 20.0 << 24 << 0.02 << qint64(1 << 20) << 1;
+    QTest::newRow("32-bit sync, 10% flipped") << 500.25 << 77.0 << 32 << 0.10 << qint64(1 << 21) << 1;
+    QTest::newRow("90 characters at Bit 4: 22.5") << 90.0 << 8.0 << 24 << 0.0 << qint64(1 << 20) << 4;
+    QTest::newRow("800 characters at Bit 8: 100") << 800.0 << 240.0 << 40 << 0.0 << qint64(1 << 20) << 8;
+    QTest::newRow("61.25 at Bit 2: 30.625") << 61.25 << 30.0 << 16 << 0.0 << qint64(1 << 18) << 2;
+}
+
+void TestPeriodFinder::knownPeriods()
+{
+    QFETCH(double, period);
+    QFETCH(double, phase);
+    QFETCH(int, sync);
+    QFETCH(double, flips);
+    QFETCH(qint64, length);
+    QFETCH(int, bits);
+
+    FrameStream stream;
+    stream.period = period;
+    stream.phase = phase;
+    stream.syncLength = sync;
+    stream.flips = flips;
+    stream.length = length;
+    const QVector<quint8> samples = samplesOf(stream.characters(), bits);
+
+    const PeriodSearch search = findPeriods(samples.constData(), samples.size(), bits);
+    QVERIFY(!search.cancelled);
+    QVERIFY2(!search.candidates.empty(), "no candidate");
+    const PeriodCandidate &best = search.candidates.front();
+    const double expected = period / bits;
+    const double rows = double(samples.size()) / expected;
+    QVERIFY2(std::abs(best.period - expected) * rows < 0.5,
+             qPrintable(QStringLiteral("found %1, expected %2, drift %3 samples")
+                            .arg(best.period, 0, 'f', 9)
+                            .arg(expected)
+                            .arg(std::abs(best.period - expected) * rows)));
+    QVERIFY(best.score > 0 && best.score <= 1);
+    QVERIFY2(best.hasPhase(), "no phase");
+    QVERIFY2(circularDistance(best.phase, phase / bits, expected) <= 1.0,
+             qPrintable(QStringLiteral("phase %1, expected %2").arg(best.phase).arg(phase / bits)));
+    // No multiple of the period is offered beside it.
+    for (size_t i = 1; i < search.candidates.size(); ++i) {
+        const double ratio = search.candidates[i].period / expected;
+        QVERIFY2(std::abs(ratio - std::round(ratio)) * expected > 1.0,
+                 qPrintable(QStringLiteral("multiple %1 offered").arg(search.candidates[i].period)));
+    }
+}
+
+void TestPeriodFinder::randomStreamsGiveNothing_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<quint32>("seed");
+
+    const int lengths[] = {1 << 10, 1 << 14, 1 << 17, 1 << 20};
+    const int bits[] = {1, 1, 3, 8};
+    for (quint32 seed = 1; seed <= 24; ++seed) {
+        const int length = lengths[seed % 4];
+        const int b = bits[(seed / 4) % 4];
+        QTest::newRow(qPrintable(QStringLiteral("seed %1, %2 characters, Bit %3").arg(seed).arg(length).arg(b)))
+            << length << b << seed;
+    }
+}
+
+void TestPeriodFinder::randomStreamsGiveNothing()
+{
+    QFETCH(int, length);
+    QFETCH(int, bits);
+    QFETCH(quint32, seed);
+
+    QRandomGenerator random(seed);
+    QByteArray characters(length, '0');
+    for (char &c : characters)
+        c = char('0' + random.bounded(2));
+    const QVector<quint8> samples = samplesOf(characters, bits);
+    const PeriodSearch search = findPeriods(samples.constData(), samples.size(), bits);
+    QVERIFY(!search.cancelled);
+    if (!search.candidates.empty())
+        QFAIL(qPrintable(QStringLiteral("found %1 with score %2")
+                             .arg(search.candidates.front().period)
+                             .arg(search.candidates.front().score)));
+}
+
+void TestPeriodFinder::constantStreamGivesNothing()
+{
+    const QVector<quint8> samples(1 << 16, 1);
+    QVERIFY(findPeriods(samples.constData(), samples.size(), 1).candidates.empty());
+    QVERIFY(findPeriods(samples.constData(), 3, 1).candidates.empty());
+    QVERIFY(findPeriods(nullptr, 0, 1).candidates.empty());
+}
+
+void TestPeriodFinder::cancelStops()
+{
+    FrameStream stream;
+    stream.length = 1 << 20;
+    const QVector<quint8> samples = samplesOf(stream.characters(), 1);
+    int calls = 0;
+    const PeriodSearch search = findPeriods(samples.constData(), samples.size(), 1, [&](int percent) {
+        Q_UNUSED(percent)
+        return ++calls < 3;
+    });
+    QVERIFY(search.cancelled);
+    QCOMPARE(calls, 3);
+    QVERIFY(search.candidates.empty());
+
+    // Progress runs forward from 0 and the search ends with its answer.
+    int last = -1;
+    bool forward = true;
+    const PeriodSearch whole = findPeriods(samples.constData(), samples.size(), 1, [&](int percent) {
+        forward = forward && percent >= last && percent <= 100;
+        last = percent;
+        return true;
+    });
+    QVERIFY(forward);
+    QVERIFY(!whole.cancelled);
+    QVERIFY(!whole.candidates.empty());
+}
+
+void TestPeriodFinder::decimalsMeetTheDriftRule_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<qint64>("count");
+    QTest::addColumn<int>("decimals");
+
+    QTest::newRow("small load") << 61.25 << qint64(147000) << 6;
+    QTest::newRow("2^31 samples of 61.25") << 61.25 << (qint64(1) << 31) << 9;
+    QTest::newRow("2^31 samples of 2") << 2.0 << (qint64(1) << 31) << 10;
+}
+
+void TestPeriodFinder::decimalsMeetTheDriftRule()
+{
+    QFETCH(double, period);
+    QFETCH(qint64, count);
+    QFETCH(int, decimals);
+    QCOMPARE(periodDecimals(period, count), decimals);
+    // The rounding of the printed value moves the last row by under a tenth.
+    QVERIFY(0.5 * std::pow(10.0, -decimals) * double(count) / period < 0.1);
+}
+
+QTEST_GUILESS_MAIN(TestPeriodFinder)
+#include "tst_periodfinder.moc"
