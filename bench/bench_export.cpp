@@ -79,8 +79,8 @@ int main(int argc, char **argv)
 
     const RasterExtent extent = fixture->raster.extent();
     std::printf("\nRatio, whole raster of %lld x %lld pixels:\n", extent.width, extent.height);
-    reporter.ratio("band-wise libpng / whole QImage + QImageWriter", "band-wise libpng",
-                   "whole QImage + QImageWriter", 1.2);
+    reporter.ratio("band-wise libpng / whole QImage + QImageWriter", "band-wise libpng", "whole QImage + QImageWriter",
+                   1.2);
     std::printf("Pixel memory: bands %lld KiB, whole QImage %lld KiB\n",
                 std::min<qint64>(defaultBandBytes, extent.width * extent.height * 4) / 1024,
                 extent.width * extent.height * 4 / 1024);

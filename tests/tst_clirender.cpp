@@ -90,8 +90,8 @@ void TestCliRender::rendersRaster()
     const QTemporaryDir dir;
     if (file.isEmpty())
         file = writeFile(dir, QStringLiteral("bits.txt"), randomBits(3001, quint32(bits)));
-    QStringList arguments{QStringLiteral("render"), QStringLiteral("--bits"), QString::number(bits),
-                          QStringLiteral("--start"), QString::number(start), QStringLiteral("--period"),
+    QStringList arguments{QStringLiteral("render"),  QStringLiteral("--bits"), QString::number(bits),
+                          QStringLiteral("--start"), QString::number(start),   QStringLiteral("--period"),
                           QString::number(period)};
     if (pointSize > 0)
         arguments << QStringLiteral("--point") << QString::number(pointSize);
@@ -137,8 +137,7 @@ void TestCliRender::refuses_data()
     const QString out = QStringLiteral("out.png");
     QTest::newRow("no period") << QStringList{"render", "-o", out, "FILE"} << int(CliUsageError)
                                << "varnel-cli: render needs --period P\n";
-    QTest::newRow("period below 2") << QStringList{"render", "--period", "1.5", "-o", out, "FILE"}
-                                    << int(CliUsageError)
+    QTest::newRow("period below 2") << QStringList{"render", "--period", "1.5", "-o", out, "FILE"} << int(CliUsageError)
                                     << "varnel-cli: --period takes a number from 2 to 999999.99, not '1.5'\n";
     QTest::newRow("period not a number") << QStringList{"render", "--period", "x7", "-o", out, "FILE"}
                                          << int(CliUsageError)
@@ -150,11 +149,9 @@ void TestCliRender::refuses_data()
                               << int(CliUsageError)
                               << "varnel-cli: --point takes a whole number from 1 to 40, not '41'\n";
     QTest::newRow("rows 0") << QStringList{"render", "--period", "8", "--rows", "0", "-o", out, "FILE"}
-                            << int(CliUsageError)
-                            << "varnel-cli: --rows takes a whole number of 1 or more, not '0'\n";
+                            << int(CliUsageError) << "varnel-cli: --rows takes a whole number of 1 or more, not '0'\n";
     QTest::newRow("bits 9") << QStringList{"render", "--bits", "9", "--period", "8", "-o", out, "FILE"}
-                            << int(CliUsageError)
-                            << "varnel-cli: --bits takes a whole number from 1 to 8, not '9'\n";
+                            << int(CliUsageError) << "varnel-cli: --bits takes a whole number from 1 to 8, not '9'\n";
     QTest::newRow("no output") << QStringList{"render", "--period", "8", "FILE"} << int(CliUsageError)
                                << "varnel-cli: render needs -o OUT.png\n";
     QTest::newRow("no file") << QStringList{"render", "--period", "8", "-o", out} << int(CliUsageError)

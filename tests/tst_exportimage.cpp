@@ -21,6 +21,7 @@ class TestExportImage : public QObject
 private slots:
     void initTestCase();
     void menuEntry();
+    void shortcutAsksWhatToExport();
     void wholeRasterAsCommandLine_data();
     void wholeRasterAsCommandLine();
     void visibleViewAsOnScreen();
@@ -62,8 +63,8 @@ void answerExportDialogs(const std::function<void(ExportOptionsDialog *)> &pick,
 QImage cliRender(const QStringList &options, const QString &file, const QString &out)
 {
     QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI), QStringList{QStringLiteral("render")}
-                                                  << options << QStringLiteral("-o") << out << file);
+    process.start(QStringLiteral(VARNEL_CLI),
+                  QStringList{QStringLiteral("render")} << options << QStringLiteral("-o") << out << file);
     if (!process.waitForFinished(120000) || process.exitCode() != 0)
         return QImage();
     return QImage(out);
@@ -99,6 +100,34 @@ void TestExportImage::menuEntry()
     QCOMPARE(window.actionExportImage->text(), QStringLiteral("Export image…"));
     QCOMPARE(window.actionExportImage->shortcut(), QKeySequence(QStringLiteral("Ctrl+E")));
     QVERIFY(window.actionExportImage->isEnabled());
+}
+
+// Ctrl+E from the view asks what to export; Cancel there writes nothing.
+void TestExportImage::shortcutAsksWhatToExport()
+{
+    const QTemporaryDir dir;
+    MainWindow window;
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    window.openFile(sampleFile());
+    window.photoWidget->setFocus();
+
+    QString title;
+    QString size;
+    answerNextModal([&](QWidget *modal) {
+        title = modal->windowTitle();
+        if (auto *options = qobject_cast<ExportOptionsDialog *>(modal))
+            size = options->findChild<QLabel *>(QStringLiteral("labelSize"))->text();
+        modal->close();
+    });
+    QSignalSpy finished(&window, &MainWindow::imageExportFinished);
+    QTest::keyClick(window.photoWidget, Qt::Key_E, Qt::ControlModifier);
+    QCOMPARE(title, QStringLiteral("Export image"));
+    // 147 000 samples at period 2 and point 5: 10 x 367 500 pixels.
+    QCOMPARE(size, QStringLiteral("Picture: 10 × 367500 pixels"));
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(!window.isExporting());
 }
 
 void TestExportImage::wholeRasterAsCommandLine_data()
@@ -151,8 +180,8 @@ void TestExportImage::wholeRasterAsCommandLine()
     QCOMPARE(finished.at(0).at(0).toBool(), true);
     QVERIFY(!window.isExporting());
 
-    QStringList options{QStringLiteral("--bits"), QString::number(bits), QStringLiteral("--period"),
-                        QString::number(period), QStringLiteral("--point"), QString::number(pointSize)};
+    QStringList options{QStringLiteral("--bits"), QString::number(bits),     QStringLiteral("--period"),
+                        QString::number(period),  QStringLiteral("--point"), QString::number(pointSize)};
     if (rowRange)
         options << QStringLiteral("--rows") << QStringLiteral("200");
     const QImage expected = cliRender(options, sampleFile(), dir.filePath(QStringLiteral("cli.png")));
@@ -222,8 +251,8 @@ void TestExportImage::oversizeRefusedThenRows()
                 warning = message->text();
             box->close();
             // Still open after the refusal; the first rows that fit are offered.
-            rangeOffered = options->isVisible() &&
-                           options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
+            rangeOffered =
+                options->isVisible() && options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
             options->findChild<QSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(100);
             options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->setValue(149);
             answerNextModal([&](QWidget *next) {
@@ -250,10 +279,9 @@ void TestExportImage::oversizeRefusedThenRows()
 
     const QImage rows(dir.filePath(QStringLiteral("rows.png")));
     QCOMPARE(rows.size(), QSize(80, 50 * 40));
-    const QImage expected =
-        cliRender({QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--point"), QStringLiteral("40"),
-                   QStringLiteral("--rows"), QStringLiteral("150")},
-                  file, dir.filePath(QStringLiteral("cli.png")));
+    const QImage expected = cliRender({QStringLiteral("--period"), QStringLiteral("2"), QStringLiteral("--point"),
+                                       QStringLiteral("40"), QStringLiteral("--rows"), QStringLiteral("150")},
+                                      file, dir.filePath(QStringLiteral("cli.png")));
     QVERIFY(samePixels(rows, expected.copy(0, 100 * 40, 80, 50 * 40)));
 }
 

@@ -14,6 +14,11 @@
 #include <algorithm>
 #include <memory>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 // The exported whole raster against the view's own drawing, band by band
 // through the PNG file, and what an export does with its file.
 class TestRasterExport : public QObject
@@ -31,6 +36,8 @@ private slots:
     void refusesOversizeRaster();
     void writeErrors_data();
     void writeErrors();
+    void writeFailsHalfway_data();
+    void writeFailsHalfway();
     void cancelKeepsOldFile_data();
     void cancelKeepsOldFile();
     void replacesOldFile();
@@ -353,8 +360,7 @@ void TestRasterExport::writeErrors()
         old.write("old picture");
         old.close();
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
-        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther |
-                                                  QFile::ExeOther));
+        QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     }
     const QStringList before = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
@@ -387,6 +393,66 @@ void TestRasterExport::writeErrors()
     if (where == QLatin1String("unwritable"))
         QCOMPARE(contentOf(path), QByteArray("old picture"));
     QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+}
+
+void TestRasterExport::writeFailsHalfway_data()
+{
+    QTest::addColumn<bool>("whole");
+    QTest::newRow("whole raster") << true;
+    QTest::newRow("visible view") << false;
+}
+
+// The file system refuses more bytes part-way through the picture, as a
+// full disk does (here through the limit on the size of a file a process
+// may write): the write error is told and the old file stays.
+void TestRasterExport::writeFailsHalfway()
+{
+#ifndef Q_OS_UNIX
+    QSKIP("needs a limit on the file size");
+#else
+    QFETCH(bool, whole);
+    const QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("picture.png"));
+    {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old picture");
+    }
+    // Random samples at point 1 compress badly: far more than the limit.
+    const SampleVector samples = randomSamples(400000, 256, 11);
+    const Tables tables(256);
+    WholeRaster raster;
+    raster.samples = samples.constData();
+    raster.sampleCount = samples.size();
+    raster.period = 400;
+    raster.pointSize = 1;
+    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 256);
+    QImage picture(400, 1000, QImage::Format_RGB32);
+    renderRows(raster, 0, picture.height(), picture.bits(), picture.bytesPerLine());
+
+    ExportOutcome outcome;
+    {
+        rlimit saved{};
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit limited = saved;
+        limited.rlim_cur = 64 * 1024;
+        const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        outcome = whole ? writeRasterPng(raster, path) : writeImagePng(picture, path);
+        setrlimit(RLIMIT_FSIZE, &saved);
+        std::signal(SIGXFSZ, oldHandler);
+    }
+    QCOMPARE(outcome.status, ExportOutcome::Status::Failed);
+    QCOMPARE(outcome.message, QStringLiteral("Cannot write %1: File too large").arg(path));
+    QCOMPARE(contentOf(path), QByteArray("old picture"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+             QStringList{QStringLiteral("picture.png")});
+
+    // Without the limit the same picture is written.
+    QCOMPARE((whole ? writeRasterPng(raster, path) : writeImagePng(picture, path)).status,
+             ExportOutcome::Status::Written);
+    QVERIFY(QFileInfo(path).size() > 64 * 1024);
+#endif
 }
 
 void TestRasterExport::cancelKeepsOldFile_data()
@@ -469,11 +535,16 @@ void TestRasterExport::pngSuffix_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("none") << "/tmp/shot" << "/tmp/shot.png";
-    QTest::newRow("png") << "/tmp/shot.png" << "/tmp/shot.png";
-    QTest::newRow("upper case") << "/tmp/shot.PNG" << "/tmp/shot.PNG";
-    QTest::newRow("another suffix is kept") << "/tmp/shot.v2" << "/tmp/shot.v2";
-    QTest::newRow("dot in the folder only") << "/tmp/run.3/shot" << "/tmp/run.3/shot.png";
+    QTest::newRow("none") << "/tmp/shot"
+                          << "/tmp/shot.png";
+    QTest::newRow("png") << "/tmp/shot.png"
+                         << "/tmp/shot.png";
+    QTest::newRow("upper case") << "/tmp/shot.PNG"
+                                << "/tmp/shot.PNG";
+    QTest::newRow("another suffix is kept") << "/tmp/shot.v2"
+                                            << "/tmp/shot.v2";
+    QTest::newRow("dot in the folder only") << "/tmp/run.3/shot"
+                                            << "/tmp/run.3/shot.png";
 }
 
 void TestRasterExport::pngSuffix()

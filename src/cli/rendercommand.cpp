@@ -41,8 +41,8 @@ bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options,
     const QString point = parser.value(QStringLiteral("point"));
     options.pointSize = point.toInt(&ok);
     if (!ok || options.pointSize < minimumPoint || options.pointSize > maximumPoint) {
-        err << "varnel-cli: --point takes a whole number from " << minimumPoint << " to " << maximumPoint
-            << ", not '" << point << "'\n";
+        err << "varnel-cli: --point takes a whole number from " << minimumPoint << " to " << maximumPoint << ", not '"
+            << point << "'\n";
         return false;
     }
     if (parser.isSet(QStringLiteral("rows"))) {
@@ -67,9 +67,10 @@ int runRenderCommand(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Writes the raster of FILE as a PNG, as the view draws it without cursor and selection: "
-                       "trunc(P x S) pixels wide and S pixels for every row. Exit codes: 0 written, 1 the file "
-                       "could not be read or the picture not written, 2 bad options or a picture beyond the limit (%1).")
+        QStringLiteral(
+            "Writes the raster of FILE as a PNG, as the view draws it without cursor and selection: "
+            "trunc(P x S) pixels wide and S pixels for every row. Exit codes: 0 written, 1 the file "
+            "could not be read or the picture not written, 2 bad options or a picture beyond the limit (%1).")
             .arg(exportLimitText()));
     addInputOptions(parser);
     parser.addOption({QStringLiteral("period"), QStringLiteral("Samples a row, may be fractional (required)."),
@@ -119,8 +120,9 @@ int runRenderCommand(const QStringList &arguments, CliStreams streams)
         return CliFileError;
     }
     if (!exportFits(extent)) {
-        streams.err << "varnel-cli: the picture would be " << pictureSizeText(extent) << ", more than a render may have ("
-                    << exportLimitText() << "); choose a smaller --point or fewer --rows\n";
+        streams.err << "varnel-cli: the picture would be " << pictureSizeText(extent)
+                    << ", more than a render may have (" << exportLimitText()
+                    << "); choose a smaller --point or fewer --rows\n";
         return CliUsageError;
     }
     const ExportOutcome outcome = writeRasterPng(raster, options.output);

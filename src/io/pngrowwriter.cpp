@@ -24,14 +24,26 @@ struct PngCallbacks
     static void write(png_structp png, png_bytep data, size_t length)
     {
         PngRowWriter *writer = writerOf(png);
-        if (writer->device->write(reinterpret_cast<const char *>(data), qint64(length)) != qint64(length)) {
-            writer->error = writer->device->errorString();
+        if (!writeFully(writer->device, reinterpret_cast<const char *>(data), qint64(length), writer->error))
             png_error(png, "write failed");
-        }
     }
 
     static void flush(png_structp) {}
 };
+
+bool writeFully(QIODevice *device, const char *data, qint64 length, QString &error)
+{
+    while (length > 0) {
+        const qint64 written = device->write(data, length);
+        if (written <= 0) {
+            error = device->errorString();
+            return false;
+        }
+        data += written;
+        length -= written;
+    }
+    return true;
+}
 
 PngRowWriter::PngRowWriter(QIODevice *target)
     : device(target)

@@ -5,6 +5,11 @@
 #include <QtGlobal>
 
 class QIODevice;
+
+// Writes all `length` bytes, going on after a short write so that a device
+// that takes only part (a disk that fills up) tells its reason on the next
+// try. Returns false with the device's reason in `error`.
+bool writeFully(QIODevice *device, const char *data, qint64 length, QString &error);
 struct png_struct_def;
 struct png_info_def;
 

@@ -1,6 +1,7 @@
 #include "rasterexport.h"
 #include "pngrowwriter.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -37,7 +38,8 @@ bool openTarget(QSaveFile &file, const QString &path, ExportOutcome &outcome)
         outcome = failure(tr("Cannot write %1: it is a folder").arg(QDir::toNativeSeparators(path)));
         return false;
     }
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered: a write that fails fails at once, with its reason.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         outcome = cannotWrite(path, file.errorString());
         return false;
     }
@@ -109,15 +111,20 @@ ExportOutcome writeRasterPng(const WholeRaster &raster, const QString &path, con
 
 ExportOutcome writeImagePng(const QImage &image, const QString &path)
 {
+    // A picture of the screen is small: encoded in memory first, so that the
+    // file gets one write whose failure tells its reason.
+    QBuffer encoded;
+    encoded.open(QIODevice::WriteOnly);
+    QImageWriter writer(&encoded, "png");
+    if (!writer.write(image))
+        return failure(tr("Cannot encode the picture: %1").arg(writer.errorString()));
+
     ExportOutcome outcome;
     QSaveFile file(path);
     if (!openTarget(file, path, outcome))
         return outcome;
-    QImageWriter writer(&file, "png");
-    if (!writer.write(image)) {
-        // A failed device write shows in the file's error, not the writer's.
-        const QString reason = file.error() != QFileDevice::NoError ? file.errorString() : writer.errorString();
+    QString reason;
+    if (!writeFully(&file, encoded.data().constData(), encoded.data().size(), reason))
         return cannotWrite(path, reason);
-    }
     return commitTarget(file, path);
 }

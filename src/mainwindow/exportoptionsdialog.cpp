@@ -13,8 +13,8 @@ ExportOptionsDialog::ExportOptionsDialog(const WholeRaster &whole, QSize visible
     setupUi(this);
     raster.firstRow = 0;
     raster.rowCount = -1;
-    const auto lastRow = int(std::min<qint64>(std::max<qint64>(raster.drawnRows() - 1, 0),
-                                              std::numeric_limits<int>::max()));
+    const auto lastRow =
+        int(std::min<qint64>(std::max<qint64>(raster.drawnRows() - 1, 0), std::numeric_limits<int>::max()));
     spinFirstRow->setRange(0, lastRow);
     spinLastRow->setRange(0, lastRow);
     // Offer the first rows that fit the limit.
@@ -23,9 +23,9 @@ ExportOptionsDialog::ExportOptionsDialog(const WholeRaster &whole, QSize visible
         extent.width > 0 ? std::min(exportMaxSide, exportMaxPixels / extent.width) / raster.pointSize : 0;
     spinLastRow->setValue(int(std::clamp<qint64>(rowsThatFit - 1, 0, lastRow)));
 
-    for (QAbstractButton *button : {static_cast<QAbstractButton *>(radioVisibleView),
-                                    static_cast<QAbstractButton *>(radioWholeRaster),
-                                    static_cast<QAbstractButton *>(radioRowRange)})
+    for (QAbstractButton *button :
+         {static_cast<QAbstractButton *>(radioVisibleView), static_cast<QAbstractButton *>(radioWholeRaster),
+          static_cast<QAbstractButton *>(radioRowRange)})
         connect(button, &QAbstractButton::toggled, this, &ExportOptionsDialog::showSize);
     const auto pickRange = [this] {
         radioRowRange->setChecked(true);

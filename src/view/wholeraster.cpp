@@ -26,8 +26,8 @@ RasterExtent WholeRaster::extent() const
 
 bool exportFits(const RasterExtent &extent)
 {
-    return extent.width > 0 && extent.height > 0 && extent.width <= exportMaxSide &&
-           extent.height <= exportMaxSide && extent.width * extent.height <= exportMaxPixels;
+    return extent.width > 0 && extent.height > 0 && extent.width <= exportMaxSide && extent.height <= exportMaxSide &&
+           extent.width * extent.height <= exportMaxPixels;
 }
 
 QString pictureSizeText(const RasterExtent &extent)

@@ -15,7 +15,7 @@ struct WholeRaster
     int sampleCount = 0;
     double period = 2.0;
     int pointSize = 5;
-    qint64 firstRow = 0; // point rows, counted as the view counts them
+    qint64 firstRow = 0;  // point rows, counted as the view counts them
     qint64 rowCount = -1; // every row from firstRow on when negative
     ColorLookup colors = ColorLookup::from(nullptr, nullptr, 0);
     QRgb background = viewBackground;
