@@ -13,6 +13,8 @@ constexpr double offsetSigmas = 5.0;
 constexpr double foldCharacters = 131072;
 // Places over the whole data where the final fit measures the frame.
 constexpr qint64 checkPlaces = 32;
+// Of the check places, every this many decide the origin's fraction.
+constexpr qint64 fractionPlaceStep = 4;
 // Rounds of the final fit.
 constexpr int fitRounds = 3;
 // Origin fractions tried for the final fold.
@@ -35,20 +37,16 @@ struct Folder
     const CharSignal &signal;
     double mean = 0;
     int columns = 0;
-    std::vector<double> frame;
 
     // Adds frames [k, k + count) to `profile`; returns how many lay inside.
-    qint64 fold(const Grid &grid, qint64 k, qint64 count, std::vector<double> &profile)
+    qint64 fold(const Grid &grid, qint64 k, qint64 count, std::vector<double> &profile) const
     {
-        frame.resize(size_t(columns));
         qint64 used = 0;
         for (qint64 i = k; i < k + count; ++i) {
             const qint64 start = grid.start(i);
             if (start < 0 || start + columns > signal.size())
                 continue;
-            signal.extract(start, columns, mean, frame.data());
-            for (int j = 0; j < columns; ++j)
-                profile[size_t(j)] += frame[size_t(j)];
+            signal.accumulate(start, columns, mean, profile.data());
             ++used;
         }
         return used;
@@ -182,7 +180,7 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
         return std::clamp<qint64>(count, 1, std::max<qint64>(frames / 8, 1));
     };
 
-    Folder folder{signal, mean, columns, {}};
+    const Folder folder{signal, mean, columns};
     const qint64 templateFrames = foldFrames(spread);
     std::vector<double> reference(size_t(columns), 0.0);
     folder.fold(grid, 0, templateFrames, reference);
@@ -236,7 +234,10 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
         }
         if (2 * hits < places)
             return result;
+        const Grid before = grid;
         grid = fit(points, grid);
+        if (std::abs(grid.period - before.period) * double(frames) < 0.01)
+            break;
     }
 
     // A fractional period puts frame starts on rounded characters; the
@@ -246,24 +247,35 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     qint64 folded = 0;
     double sumSquares = -1;
     const Grid fitted = grid;
+    // Every few places decide the fraction; all of them then give the
+    // frame's profile.
+    const auto foldAt = [&](const Grid &g, qint64 step, std::vector<double> &sums) {
+        sums.assign(size_t(columns), 0.0);
+        qint64 used = 0;
+        for (size_t i = 0; i < at.size(); i += size_t(step))
+            used += folder.fold(g, at[i], count, sums);
+        return used;
+    };
+    const auto squares = [&](const std::vector<double> &sums, qint64 used) {
+        double sum = 0;
+        for (double v : sums)
+            sum += v * v / double(used);
+        return sum;
+    };
+    double bestSquares = -1;
     for (int f = 0; f < originFractions; ++f) {
         const Grid trial{fitted.origin + (f + 0.5) / originFractions - 0.5, fitted.period};
-        std::vector<double> trialProfile(size_t(columns), 0.0);
-        qint64 trialFolded = 0;
-        for (qint64 k : at)
-            trialFolded += folder.fold(trial, k, count, trialProfile);
-        if (trialFolded == 0)
+        const qint64 used = foldAt(trial, fractionPlaceStep, profile);
+        if (used == 0)
             return result;
-        double squares = 0;
-        for (double v : trialProfile)
-            squares += v * v / double(trialFolded);
-        if (squares > sumSquares) {
-            sumSquares = squares;
-            profile.swap(trialProfile);
-            folded = trialFolded;
+        const double s = squares(profile, used);
+        if (s > bestSquares) {
+            bestSquares = s;
             grid = trial;
         }
     }
+    folded = foldAt(grid, 1, profile);
+    sumSquares = squares(profile, folded);
     // Independent characters give sumSquares = columns * variance on average.
     const double explained =
         (sumSquares - double(columns) * variance) / (double(columns) * double(folded) * variance);
