@@ -1,8 +1,8 @@
 #!/bin/sh
 # Runs the benchmarks of the load, the raster, a key press and the period
-# finder from the build folder given (build/ by default). Each program prints its ratios against
-# the baseline it measured in the same run. Extra arguments go to every
-# program, e.g. --benchmark_repetitions=5.
+# finder from the build folder given (build/ by default). Each program
+# prints its ratios against the baseline it measured in the same run. Extra
+# arguments go to every program, e.g. --benchmark_repetitions=5.
 set -eu
 build_dir=${1:-build}
 [ $# -gt 0 ] && shift
