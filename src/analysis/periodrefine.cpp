@@ -174,10 +174,9 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     if (frames < 2)
         return result;
     const auto foldFrames = [&](double uncertainty) {
-        qint64 count = qint64(foldCharacters / grid.period);
         // The frames of one fold drift apart by at most a character.
-        count = std::min(count, qint64(1.0 / uncertainty));
-        return std::clamp<qint64>(count, 1, std::max<qint64>(frames / 8, 1));
+        const double count = std::min(foldCharacters / grid.period, 1.0 / uncertainty);
+        return std::clamp<qint64>(qint64(std::min(count, 1e12)), 1, std::max<qint64>(frames / 8, 1));
     };
 
     const Folder folder{signal, mean, columns};
@@ -204,7 +203,7 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
             return result;
         const qint64 count = foldFrames(spread);
         const qint64 end = std::max<qint64>(frames - count, 0);
-        const qint64 k = std::min(end, qint64(0.5 * reach / spread));
+        const qint64 k = qint64(std::min(double(end), 0.5 * reach / spread));
         if (k <= last || !measure(k, count))
             break;
         grid = fit(points, grid);
