@@ -100,8 +100,8 @@ void TestPeriodWindow::commandInMenuAndToolBar()
     const QKeySequence key = window.actionFindPeriod->shortcut();
     QVERIFY(!key.isEmpty());
     for (const QKeySequence &taken :
-         {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Plus),
-          QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Open)})
+         {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Minus),
+          QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Open)})
         QVERIFY(key != taken);
     for (QAction *other : window.findChildren<QAction *>()) {
         if (other != window.actionFindPeriod)

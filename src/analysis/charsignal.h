@@ -14,8 +14,7 @@ public:
         : data(samples)
         , count(sampleCount)
         , bits(bitsPerSample)
-    {
-    }
+    {}
 
     qint64 size() const { return count * bits; }
     int bitsPerSample() const { return bits; }

@@ -61,16 +61,17 @@ struct Offset
 
 // How far the frames of `local` sit to the right of those of `reference`,
 // within `reach` columns, to a fraction of a column.
-Offset measureOffset(const std::vector<double> &reference, const std::vector<double> &local, qint64 frames,
-                     int reach, double variance)
+Offset measureOffset(const std::vector<double> &reference, const std::vector<double> &local, qint64 frames, int reach,
+                     double variance)
 {
     const int columns = int(reference.size());
     std::vector<double> c(size_t(2 * reach + 1), 0.0);
-    for (int s = -reach; s <= reach; ++s) {
+    for (int i = 0; i <= 2 * reach; ++i) {
+        const int s = i - reach;
         double sum = 0;
         for (int j = 0; j < columns; ++j)
             sum += reference[size_t(j)] * local[size_t(((j + s) % columns + columns) % columns)];
-        c[size_t(s + reach)] = sum;
+        c[size_t(i)] = sum;
     }
     const int best = int(std::max_element(c.begin(), c.end()) - c.begin());
     double energy = 0;
@@ -81,7 +82,7 @@ Offset measureOffset(const std::vector<double> &reference, const std::vector<dou
         return {};
     const double left = c[size_t(best - 1)];
     const double centre = c[size_t(best)];
-    const double right = c[size_t(best + 1)];
+    const double right = c[size_t(best) + 1];
     const double curve = left - 2 * centre + right;
     const double fraction = curve < 0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
     return {true, double(best - reach) + fraction};
@@ -131,7 +132,7 @@ int frameStartColumn(const std::vector<double> &profile, qint64 frames, double v
     std::vector<char> fixed(static_cast<size_t>(columns), 0);
     int count = 0;
     for (int j = 0; j < columns; ++j) {
-        fixed[size_t(j)] = std::abs(profile[size_t(j)]) >= floor;
+        fixed[size_t(j)] = std::abs(profile[size_t(j)]) >= floor ? 1 : 0;
         count += fixed[size_t(j)];
     }
     if (count == 0 || count == columns)
@@ -170,7 +171,7 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     const int columns = int(std::floor(grid.period));
     // Beyond a third of the period another frame start could be taken for it.
     const int reach = std::clamp(std::min(columns / 4, int(period / 3)), 1, 16);
-    const qint64 frames = qint64(double(n - columns) / grid.period);
+    const auto frames = qint64(double(n - columns) / grid.period);
     if (frames < 2)
         return result;
     const auto foldFrames = [&](double uncertainty) {
@@ -231,7 +232,7 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
                 return result;
             hits += measure(k, count);
         }
-        if (2 * hits < places)
+        if (2 * qint64(hits) < places)
             return result;
         const Grid before = grid;
         grid = fit(points, grid);
@@ -276,8 +277,7 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     folded = foldAt(grid, 1, profile);
     sumSquares = squares(profile, folded);
     // Independent characters give sumSquares = columns * variance on average.
-    const double explained =
-        (sumSquares - double(columns) * variance) / (double(columns) * double(folded) * variance);
+    const double explained = (sumSquares - double(columns) * variance) / (double(columns) * double(folded) * variance);
 
     result.found = true;
     result.period = grid.period / multiple;

@@ -7,10 +7,10 @@
 
 #include <QFile>
 #include <QFutureWatcher>
-#include <QTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QTextStream>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
