@@ -25,6 +25,7 @@ private slots:
     void alignStartPutsFramesAtColumnZero();
     void closingWithoutApplyKeepsThePeriod();
     void randomStreamOffersNothing();
+    void stopKeepsThePeriod();
     void loadDuringSearchStopsIt();
     void closingTheWindowStopsTheSearch();
 
@@ -203,6 +204,27 @@ void TestPeriodWindow::randomStreamOffersNothing()
     QVERIFY(!dialog->buttonApply->isEnabled());
     QVERIFY(!dialog->labelState->text().isEmpty());
     QCOMPARE(window.spinBoxStrLength->value(), 2.0);
+}
+
+void TestPeriodWindow::stopKeepsThePeriod()
+{
+    MainWindow window;
+    window.show();
+    window.openFile(framesFile);
+    window.spinBoxStrLength->setValue(10.5);
+    window.actionFindPeriod->trigger();
+    PeriodDialog *dialog = window.periodFinderDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->buttonStop->isEnabled());
+    QVERIFY(!dialog->buttonApply->isEnabled());
+    // Asked before the answer is taken, the stop holds even when the
+    // thread got to its end first.
+    QTest::mouseClick(dialog->buttonStop, Qt::LeftButton);
+    QTRY_VERIFY(!window.isFindingPeriod());
+    QVERIFY(dialog->candidates().empty());
+    QCOMPARE(dialog->labelState->text(), QStringLiteral("The search was stopped."));
+    QVERIFY(!dialog->buttonStop->isEnabled());
+    QCOMPARE(window.spinBoxStrLength->value(), 10.5);
 }
 
 void TestPeriodWindow::loadDuringSearchStopsIt()
