@@ -35,7 +35,7 @@ struct Outcome
 Outcome runCli(const QStringList &arguments)
 {
     QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI_EXECUTABLE), arguments);
+    process.start(QStringLiteral(VARNEL_CLI), arguments);
     Outcome outcome;
     if (!process.waitForFinished(60000)) {
         process.kill();

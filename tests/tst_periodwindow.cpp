@@ -95,9 +95,11 @@ void TestPeriodWindow::commandInMenuAndToolBar()
     QVERIFY(window.menuTools->actions().contains(window.actionFindPeriod));
     QVERIFY(window.toolBar->actions().contains(window.actionFindPeriod));
     QCOMPARE(window.actionFindPeriod->text(), QStringLiteral("Find period"));
-    // The menus keep their order; the new one comes after them.
+    // The older menus keep their order; Tools stands after Edit, Help stays last.
     const QList<QAction *> menus = window.Ui::MainWindow::menuBar->actions();
-    QCOMPARE(menus.last(), window.menuTools->menuAction());
+    QVERIFY(menus.indexOf(window.menuFile->menuAction()) < menus.indexOf(window.menuSettings->menuAction()));
+    QVERIFY(menus.indexOf(window.menuSettings->menuAction()) < menus.indexOf(window.menuTools->menuAction()));
+    QCOMPARE(menus.last(), window.menuHelp->menuAction());
     const QKeySequence key = window.actionFindPeriod->shortcut();
     QVERIFY(!key.isEmpty());
     for (const QKeySequence &taken :

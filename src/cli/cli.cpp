@@ -12,6 +12,7 @@ namespace {
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
     {"period", "period [--bits N] [--start S] [--top K] FILE", runPeriodCommand},
+    {"find", "find [--bits N] [--start S] [--count] PATTERN FILE", runFind},
 };
 
 void writeUsage(QTextStream &stream)

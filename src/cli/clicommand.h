@@ -48,4 +48,7 @@ int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err);
 // code (a parse error is written to `err`).
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams streams);
 
+// varnel-cli find: the first sample of every match of a bit pattern.
+int runFind(const QStringList &arguments, CliStreams streams);
+
 #endif // VARNEL_CLICOMMAND_H

@@ -1,5 +1,6 @@
 #include "mainwindow.h"
 #include "perioddialog.h"
+#include "findcontroller.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -51,6 +52,7 @@ MainWindow::MainWindow(QWidget *parent)
     startSample = 0;
     bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
+    setupFind();
 
     periodProgressTimer.setInterval(50);
     connect(&periodProgressTimer, &QTimer::timeout, this, &MainWindow::periodSearchProgress);
@@ -116,5 +118,6 @@ void MainWindow::closeEvent(QCloseEvent *event)
     stopPeriodSearch(QString());
     if (periodDialog)
         periodDialog->close();
+    findController->stopSearch();
     saveSettings();
 }

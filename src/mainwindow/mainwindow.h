@@ -20,6 +20,7 @@ class PeriodDialog;
 class QCloseEvent;
 class QDragEnterEvent;
 class QDropEvent;
+class FindController;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
@@ -64,6 +65,10 @@ private slots:
     void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
     void on_photoWidget_sigSelChanged(int pos, int length);
     void on_actionFindPeriod_triggered();
+    void on_actionFind_triggered();
+    void on_actionFindNext_triggered();
+    void on_actionFindPrevious_triggered();
+    void on_actionGoToSample_triggered();
 
 protected slots:
     void dropEvent(QDropEvent *event) override;
@@ -82,6 +87,7 @@ private:
     void applyPeriod(const PeriodCandidate &candidate, bool alignStart);
     void periodLoadStarting();
     void periodSamplesLoaded();
+    void setupFind();
 
     QString recentPath;
     QString filePath;
@@ -113,6 +119,7 @@ private:
     std::vector<PeriodCandidate> periodCandidates;
     QString periodStopReason;
     bool periodAlignPending = false;
+    FindController *findController = nullptr;
 };
 
 #endif // VARNEL_MAINWINDOW_H

@@ -154,12 +154,14 @@ void DPhoto::renderView()
     input.selectionLast = std::max(curPos, selAnchor);
     input.colors = &colorLookup;
     input.background = backColor.rgb();
+    input.marks = sampleMarks.get();
     // A change of the selection, a vertical scroll or both reuse the pixels
     // already drawn; anything else draws the whole raster.
     const RasterInput &d = drawnRaster;
     const ViewGeometry g = viewGeometry();
     const bool reusable = rasterDrawn && d.samples == input.samples && d.sampleCount == input.sampleCount &&
-                          d.period == input.period && d.pointSize == input.pointSize && d.offsetX == input.offsetX;
+                          d.period == input.period && d.pointSize == input.pointSize && d.offsetX == input.offsetX &&
+                          d.marks == input.marks;
     // Rows past the content stay background wherever the content is, so
     // only a raster that fills the view's height may move.
     const bool movable = qint64(pointSize) * g.rowCount() >= viewImage.height();

@@ -31,6 +31,14 @@ public:
     // The vector stays owned by the caller and must outlive its use here.
     void setData(const SampleVector *samples);
 
+    // Samples drawn in the mark colours (search matches); null for none.
+    void setMarks(std::shared_ptr<const SampleMarks> marks);
+    const SampleMarks *marks() const { return sampleMarks.get(); }
+    // Puts the cursor on `first` and the anchor on `last`, reports both as
+    // the keys do, and scrolls the cursor into view: centred when it was
+    // outside.
+    void showSamples(int first, int last);
+
     int cursorPosition() const { return curPos; }
     int selectionAnchor() const { return selAnchor; }
     int horizontalOffset() const { return offsetX; }
@@ -134,6 +142,7 @@ private:
     RasterInput drawnRaster;
     bool rasterDrawn = false;
     QRect rasterChanged;
+    std::shared_ptr<const SampleMarks> sampleMarks;
 };
 
 #endif // VARNEL_DPHOTO_H

@@ -161,6 +161,20 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
         draw(0, selectedFrom, normal);
         draw(selectedFrom, selectedTo, selected);
         draw(selectedTo, end, normal);
+        if (in.marks && end > 0) {
+            // Marked runs overwrite their columns, in the selection's own
+            // mark colour where they overlap it.
+            const auto sampleAt = [&](int x) { return qint64(positionAt(x)); };
+            in.marks->forEachRun(sampleAt(0), sampleAt(end - 1), [&](qint64 first, qint64 last) {
+                const int from = firstColumn(0, end, [&](int x) { return sampleAt(x) >= first; });
+                const int to = firstColumn(from, end, [&](int x) { return sampleAt(x) > last; });
+                const int inFrom = std::clamp(selectedFrom, from, to);
+                const int inTo = std::clamp(selectedTo, inFrom, to);
+                std::fill(line + from, line + inFrom, markColor);
+                std::fill(line + inFrom, line + inTo, selectedMarkColor);
+                std::fill(line + inTo, line + to, markColor);
+            });
+        }
         std::fill(line + end, line + width, in.background);
     }
     return written.first < written.end ? written : RowSpan{};

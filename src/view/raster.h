@@ -5,6 +5,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <functional>
 
 // Colours indexed by any byte value: the table's own entries, and a fixed
 // colour for values beyond it (a signed group such as "-1" gives 255).
@@ -19,6 +20,22 @@ struct ColorLookup
 // The colour drawn for a sample value that has no table entry.
 constexpr QRgb outOfTableColor = 0xffffffff;
 
+// Samples drawn in a colour of their own whatever their values: the
+// matches of a search.
+class SampleMarks
+{
+public:
+    virtual ~SampleMarks() = default;
+    // Calls `visit` with every run [first, last] of marked samples that
+    // meets [from, to], in increasing order.
+    virtual void forEachRun(qint64 from, qint64 to, const std::function<void(qint64, qint64)> &visit) const = 0;
+};
+
+// White and a pale yellow: no hue of the full-saturation table comes near
+// either, and the selection's muted colours are darker than both.
+constexpr QRgb markColor = 0xffffffff;
+constexpr QRgb selectedMarkColor = 0xfffff0a0;
+
 struct RasterInput
 {
     const quint8 *samples = nullptr;
@@ -31,6 +48,7 @@ struct RasterInput
     int selectionLast = 0;
     const ColorLookup *colors = nullptr;
     QRgb background = 0xff000000;
+    const SampleMarks *marks = nullptr; // none when null
 };
 
 // Draws the samples as points into a 32-bit image buffer of width x height

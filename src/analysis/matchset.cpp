@@ -1,0 +1,120 @@
+#include "matchset.h"
+
+#include <QtAlgorithms>
+
+#include <algorithm>
+
+namespace {
+
+constexpr qint64 wordsPerBlock = 8;
+
+int popcount(std::uint64_t word)
+{
+    return int(qPopulationCount(quint64(word)));
+}
+
+// The position of the n-th (0-based) set bit of a word holding more than n.
+int selectInWord(std::uint64_t word, int n)
+{
+    for (int i = 0; i < n; ++i)
+        word &= word - 1;
+    return int(qCountTrailingZeroBits(quint64(word)));
+}
+
+int lowestBit(std::uint64_t word)
+{
+    return selectInWord(word, 0);
+}
+
+} // namespace
+
+MatchSet::MatchSet(qint64 span)
+    : spanLength(std::max<qint64>(span, 0))
+{}
+
+void MatchSet::add(qint64 offset)
+{
+    ++total;
+    if (bitmapMode) {
+        words[size_t(offset >> 6)] |= std::uint64_t(1) << (offset & 63);
+        return;
+    }
+    list.push_back(offset);
+    // A list entry takes 64 bits, the bitmap one bit per offset of the span.
+    if (qint64(list.size()) > spanLength / 64 + 64)
+        toBitmap();
+}
+
+void MatchSet::toBitmap()
+{
+    words.assign(size_t(spanLength / 64 + 1), 0);
+    for (const qint64 offset : list)
+        words[size_t(offset >> 6)] |= std::uint64_t(1) << (offset & 63);
+    std::vector<qint64>().swap(list);
+    bitmapMode = true;
+}
+
+void MatchSet::finish()
+{
+    if (!bitmapMode)
+        return;
+    blockRanks.assign(size_t((qint64(words.size()) + wordsPerBlock - 1) / wordsPerBlock), 0);
+    qint64 rank = 0;
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (w % wordsPerBlock == 0)
+            blockRanks[w / wordsPerBlock] = rank;
+        rank += popcount(words[w]);
+    }
+}
+
+qint64 MatchSet::at(qint64 index) const
+{
+    if (!bitmapMode)
+        return list[size_t(index)];
+    // The last block whose rank is at most index holds it.
+    const auto block = std::upper_bound(blockRanks.begin(), blockRanks.end(), index) - blockRanks.begin() - 1;
+    qint64 rank = blockRanks[size_t(block)];
+    for (size_t w = size_t(block) * wordsPerBlock; w < words.size(); ++w) {
+        const int here = popcount(words[w]);
+        if (rank + here > index)
+            return qint64(w) * 64 + selectInWord(words[w], int(index - rank));
+        rank += here;
+    }
+    return -1;
+}
+
+qint64 MatchSet::indexOf(qint64 offset) const
+{
+    if (!bitmapMode)
+        return std::lower_bound(list.begin(), list.end(), offset) - list.begin();
+    if (offset <= 0)
+        return 0;
+    if (offset >= qint64(words.size()) * 64)
+        return total;
+    const qint64 word = offset >> 6;
+    const qint64 block = word / wordsPerBlock;
+    qint64 rank = blockRanks[size_t(block)];
+    for (qint64 w = block * wordsPerBlock; w < word; ++w)
+        rank += popcount(words[size_t(w)]);
+    const std::uint64_t below = (std::uint64_t(1) << (offset & 63)) - 1;
+    return rank + popcount(words[size_t(word)] & below);
+}
+
+qint64 MatchSet::nextFrom(qint64 offset) const
+{
+    offset = std::max<qint64>(offset, 0);
+    if (!bitmapMode) {
+        const auto it = std::lower_bound(list.begin(), list.end(), offset);
+        return it == list.end() ? -1 : *it;
+    }
+    qint64 word = offset >> 6;
+    if (word >= qint64(words.size()))
+        return -1;
+    std::uint64_t bits = words[size_t(word)] & (~std::uint64_t(0) << (offset & 63));
+    while (!bits) {
+        if (++word >= qint64(words.size()))
+            return -1;
+        bits = words[size_t(word)];
+    }
+    return word * 64 + lowestBit(bits);
+}

@@ -1,0 +1,47 @@
+#ifndef VARNEL_MATCHSET_H
+#define VARNEL_MATCHSET_H
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <vector>
+
+// The start offsets of a search's matches, in increasing order, held as a
+// sorted list while few and as a bitmap over the searched span once the
+// list would take more room (a one-character pattern matches nearly
+// everywhere).
+class MatchSet
+{
+public:
+    // Offsets will lie in [0, span).
+    explicit MatchSet(qint64 span = 0);
+
+    // Offsets come in increasing order. May throw std::bad_alloc.
+    void add(qint64 offset);
+    // Builds the index for at() and indexOf(); call once all are added.
+    void finish();
+
+    qint64 count() const { return total; }
+    bool isEmpty() const { return total == 0; }
+    qint64 span() const { return spanLength; }
+    bool isBitmap() const { return bitmapMode; }
+
+    // The index-th offset, 0 <= index < count().
+    qint64 at(qint64 index) const;
+    // The number of offsets below `offset`: the index of the first at or after it.
+    qint64 indexOf(qint64 offset) const;
+    // The first offset at or after `offset`, or -1.
+    qint64 nextFrom(qint64 offset) const;
+
+private:
+    void toBitmap();
+
+    qint64 spanLength = 0;
+    qint64 total = 0;
+    bool bitmapMode = false;
+    std::vector<qint64> list;
+    std::vector<std::uint64_t> words;
+    std::vector<qint64> blockRanks; // offsets before each block of wordsPerBlock words
+};
+
+#endif // VARNEL_MATCHSET_H

@@ -1,0 +1,67 @@
+#include "cli.h"
+#include "clicommand.h"
+#include "patternsearch.h"
+#include "sampleload.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+int runFind(const QStringList &arguments, CliStreams streams)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Prints the first sample of every match of PATTERN in the characters of the loaded samples, "
+                       "one a line, counted from the first loaded sample as the window's Pos: shows it. PATTERN "
+                       "is 0 and 1; spaces and _ are ignored. A match lies within one run of 0 and 1: any other "
+                       "character, a line feed too, ends it."));
+    addInputOptions(parser);
+    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Print only the number of matches."));
+    parser.addOption(count);
+    parser.addPositionalArgument(QStringLiteral("PATTERN"), QStringLiteral("The bits to find, e.g. \"1111 1001\"."));
+    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to search."));
+    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+        return exit;
+
+    const QStringList positional = parser.positionalArguments();
+    if (positional.size() != 2) {
+        streams.err << "varnel-cli: find takes a PATTERN and a FILE\n";
+        return CliUsageError;
+    }
+    const ParsedPattern pattern = parsePattern(positional.at(0));
+    if (!pattern.error.isEmpty()) {
+        streams.err << "varnel-cli: " << pattern.error << "\n";
+        return CliUsageError;
+    }
+    if (pattern.bits.isEmpty()) {
+        streams.err << "varnel-cli: the pattern holds no 0 or 1\n";
+        return CliUsageError;
+    }
+    CliInput input;
+    if (!readInputOptions(parser, positional.at(1), input, streams.err))
+        return CliUsageError;
+
+    // The characters of the samples a load would hold; the samples
+    // themselves are not needed.
+    const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample);
+    const SearchResult result =
+        searchFile({input.path, input.bitsPerSample, plan.startSample, plan.count}, pattern.bits);
+    switch (result.status) {
+    case SearchStatus::Complete:
+    case SearchStatus::Stopped:
+        break;
+    case SearchStatus::NotOpened:
+        streams.err << "varnel-cli: cannot read " << input.path << "\n";
+        return CliFileError;
+    case SearchStatus::OutOfMemory:
+        streams.err << "varnel-cli: too many matches in " << input.path << " for the memory\n";
+        return CliFileError;
+    }
+    const MatchSet &matches = result.matches;
+    if (parser.isSet(count)) {
+        streams.out << matches.count() << "\n";
+        return CliSuccess;
+    }
+    for (qint64 offset = matches.nextFrom(0); offset >= 0; offset = matches.nextFrom(offset + 1))
+        streams.out << matchSamples(offset, pattern.bits.size(), input.bitsPerSample).first << "\n";
+    return CliSuccess;
+}

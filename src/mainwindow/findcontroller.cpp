@@ -1,0 +1,214 @@
+#include "findcontroller.h"
+#include "dphoto.h"
+#include "findbar.h"
+
+namespace {
+
+// The view's marks: every sample a match's characters fall in.
+class MatchMarks : public SampleMarks
+{
+public:
+    MatchMarks(std::shared_ptr<const MatchSet> matches, int patternLength, int bitsPerSample)
+        : matches(std::move(matches))
+        , patternLength(patternLength)
+        , bits(bitsPerSample)
+    {}
+
+    void forEachRun(qint64 from, qint64 to, const std::function<void(qint64, qint64)> &visit) const override
+    {
+        // The first match whose last character lies in sample `from` or later.
+        qint64 offset = matches->nextFrom(from * bits - patternLength + 1);
+        qint64 runFirst = -1;
+        qint64 runLast = -1;
+        while (offset >= 0) {
+            const SampleSpan span = matchSamples(offset, patternLength, bits);
+            if (span.first > to)
+                break;
+            if (runFirst >= 0 && span.first > runLast + 1) {
+                visit(runFirst, runLast);
+                runFirst = -1;
+            }
+            if (runFirst < 0)
+                runFirst = span.first;
+            runLast = std::max(runLast, span.last);
+            offset = matches->nextFrom(offset + 1);
+        }
+        if (runFirst >= 0)
+            visit(runFirst, runLast);
+    }
+
+private:
+    std::shared_ptr<const MatchSet> matches;
+    int patternLength;
+    int bits;
+};
+
+} // namespace
+
+FindController::FindController(FindBar *findBar, DPhoto *bitView, QObject *parent)
+    : QObject(parent)
+    , bar(findBar)
+    , view(bitView)
+{
+    bar->hide();
+    connect(bar->patternEdit, &QLineEdit::textEdited, this, &FindController::patternEdited);
+    connect(bar, &FindBar::nextRequested, this, &FindController::findNext);
+    connect(bar, &FindBar::previousRequested, this, &FindController::findPrevious);
+    connect(bar, &FindBar::closeRequested, this, &FindController::close);
+    connect(&runner, &SearchRunner::progressChanged, this,
+            [this](int percent) { bar->statusLabel->setText(tr("Searching... %1%").arg(percent)); });
+    connect(&runner, &SearchRunner::finished, this, &FindController::searchFinished);
+}
+
+void FindController::open()
+{
+    const bool wasHidden = bar->isHidden();
+    bar->show();
+    bar->patternEdit->setFocus(Qt::ShortcutFocusReason);
+    bar->patternEdit->selectAll();
+    if (wasHidden) {
+        if (found)
+            showMarks(true);
+        else
+            startSearch();
+    }
+}
+
+void FindController::close()
+{
+    runner.stop();
+    pendingSteps = 0;
+    // A search stopped here left no matches: reopening searches again.
+    showMarks(false);
+    bar->wrapLabel->clear();
+    bar->hide();
+    view->setFocus(Qt::OtherFocusReason);
+}
+
+void FindController::setSource(const SearchInput &input)
+{
+    source = input;
+    if (!bar->isHidden())
+        startSearch();
+}
+
+void FindController::stopSearch()
+{
+    runner.stop();
+    pendingSteps = 0;
+    found.reset();
+    showMarks(false);
+    if (!bar->isHidden())
+        bar->statusLabel->clear();
+}
+
+void FindController::patternEdited()
+{
+    current = -1;
+    startSearch();
+}
+
+void FindController::startSearch()
+{
+    runner.stop();
+    found.reset();
+    showMarks(false);
+    pendingSteps = 0;
+    current = -1;
+    bar->wrapLabel->clear();
+    const ParsedPattern parsed = parsePattern(bar->patternEdit->text());
+    pattern = parsed.bits;
+    if (!parsed.error.isEmpty()) {
+        bar->statusLabel->setText(parsed.error);
+        return;
+    }
+    if (pattern.isEmpty() || source.sampleCount == 0) {
+        bar->statusLabel->clear();
+        return;
+    }
+    bar->statusLabel->setText(tr("Searching... %1%").arg(0));
+    runner.start(source, pattern);
+}
+
+void FindController::searchFinished()
+{
+    switch (runner.status()) {
+    case SearchStatus::Complete:
+        break;
+    case SearchStatus::Stopped:
+        return;
+    case SearchStatus::NotOpened:
+        bar->statusLabel->setText(tr("Cannot read %1").arg(source.path));
+        return;
+    case SearchStatus::OutOfMemory:
+        bar->statusLabel->setText(tr("Too many matches for the memory"));
+        return;
+    }
+    found = runner.matches();
+    bar->statusLabel->setText(matchCountText(found->count()));
+    showMarks(true);
+    const int steps = pendingSteps;
+    pendingSteps = 0;
+    if (steps != 0)
+        step(steps > 0 ? 1 : -1);
+}
+
+void FindController::showMarks(bool on)
+{
+    if (on && found && !found->isEmpty())
+        view->setMarks(std::make_shared<MatchMarks>(found, pattern.size(), source.bitsPerSample));
+    else if (view->marks())
+        view->setMarks(nullptr);
+}
+
+void FindController::findNext()
+{
+    step(1);
+}
+
+void FindController::findPrevious()
+{
+    step(-1);
+}
+
+void FindController::step(int direction)
+{
+    if (bar->isHidden()) {
+        open();
+        if (pattern.isEmpty())
+            return;
+    }
+    if (runner.isRunning()) {
+        // Answered as soon as the matches are known.
+        pendingSteps = direction;
+        return;
+    }
+    if (!found)
+        return;
+    const qint64 count = found->count();
+    if (count == 0) {
+        bar->statusLabel->setText(matchCountText(0));
+        return;
+    }
+    qint64 next = 0;
+    if (current < 0) {
+        // The first step after a new search starts from the cursor.
+        const qint64 cursorOffset = qint64(view->cursorPosition()) * source.bitsPerSample;
+        const qint64 atOrAfter = found->indexOf(cursorOffset);
+        next = direction > 0 ? atOrAfter : atOrAfter - 1;
+    } else {
+        next = current + direction;
+    }
+    bar->wrapLabel->clear();
+    if (next >= count) {
+        next = 0;
+        bar->wrapLabel->setText(tr("Passed the end, went on from the start"));
+    } else if (next < 0) {
+        next = count - 1;
+        bar->wrapLabel->setText(tr("Passed the start, went on from the end"));
+    }
+    current = next;
+    const SampleSpan span = matchSamples(found->at(next), pattern.size(), source.bitsPerSample);
+    bar->statusLabel->setText(currentMatchText(next, count));
+    view->showSamples(int(span.first), int(span.last));
+}

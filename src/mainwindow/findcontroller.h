@@ -1,0 +1,55 @@
+#ifndef VARNEL_FINDCONTROLLER_H
+#define VARNEL_FINDCONTROLLER_H
+
+#include "patternsearch.h"
+#include "searchrunner.h"
+
+#include <QObject>
+
+#include <memory>
+
+class DPhoto;
+class FindBar;
+
+// Searches the loaded samples for the find bar's pattern, marks the
+// matches in the view and moves the view's cursor from match to match.
+class FindController : public QObject
+{
+    Q_OBJECT
+
+public:
+    FindController(FindBar *findBar, DPhoto *bitView, QObject *parent = nullptr);
+
+    // Shows the bar with the focus in its field, the pattern selected.
+    void open();
+    // Hides the bar and takes the marks away; cursor and selection stay.
+    void close();
+    void findNext();
+    void findPrevious();
+
+    // What the view now holds; a search for an open bar starts over.
+    void setSource(const SearchInput &input);
+    // The samples are about to change: stop and forget the matches.
+    void stopSearch();
+
+    bool isSearching() const { return runner.isRunning(); }
+    std::shared_ptr<const MatchSet> matches() const { return found; }
+
+private:
+    void patternEdited();
+    void startSearch();
+    void searchFinished();
+    void step(int direction);
+    void showMarks(bool on);
+
+    FindBar *bar;
+    DPhoto *view;
+    SearchRunner runner;
+    SearchInput source;
+    QByteArray pattern; // of the search under way or finished
+    std::shared_ptr<const MatchSet> found;
+    qint64 current = -1;  // index of the match gone to last, -1 after a new search
+    int pendingSteps = 0; // Return pressed while the search ran
+};
+
+#endif // VARNEL_FINDCONTROLLER_H

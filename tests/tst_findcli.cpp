@@ -1,0 +1,113 @@
+#include "testsupport.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestFindCli : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(dir.isValid()); }
+    void find_data();
+    void find();
+    void agreesWithWindowRule();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestFindCli::find_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("arguments"); // FILE stands for the file
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<QString>("errorPart"); // in standard error; empty: nothing there
+
+    //                      0123456789012345678901234567
+    const QByteArray text = "0001011000101100001010110000";
+    const QString file = QStringLiteral("FILE");
+    QTest::newRow("bit 1") << text << QStringList{"1011", file} << 0 << "3\n10\n20\n"
+                           << "";
+    QTest::newRow("separators") << text << QStringList{"10_1 1", file} << 0 << "3\n10\n20\n"
+                                << "";
+    QTest::newRow("count") << text << QStringList{"--count", "1011", file} << 0 << "3\n"
+                           << "";
+    QTest::newRow("overlapping") << QByteArray("00000") << QStringList{"000", file} << 0 << "0\n1\n2\n"
+                                 << "";
+    QTest::newRow("bit 3") << text << QStringList{"--bits", "3", "1011", file} << 0 << "1\n3\n6\n"
+                           << "";
+    QTest::newRow("bit 8") << text << QStringList{"--bits", "8", "1011", file} << 0 << "0\n1\n2\n"
+                           << "";
+    QTest::newRow("start") << text << QStringList{"--start", "2", "1011", file} << 0 << "1\n8\n18\n"
+                           << "";
+    QTest::newRow("start, bit 2") << text << QStringList{"--bits", "2", "--start", "2", "1011", file} << 0 << "3\n8\n"
+                                  << "";
+    QTest::newRow("line feeds break matches") << QByteArray("0110\n1101\n") << QStringList{"01101", file} << 0 << ""
+                                              << "";
+    QTest::newRow("line feeds counted") << QByteArray("0110\n1101\n") << QStringList{"1101", file} << 0 << "5\n"
+                                        << "";
+    QTest::newRow("no match") << text << QStringList{"1111", file} << 0 << ""
+                              << "";
+    QTest::newRow("no match, count") << text << QStringList{"--count", "1111", file} << 0 << "0\n"
+                                     << "";
+    QTest::newRow("invalid pattern") << text << QStringList{"10a1", file} << 2 << ""
+                                     << "\"a\"";
+    QTest::newRow("empty pattern") << text << QStringList{" _ ", file} << 2 << ""
+                                   << "no 0 or 1";
+    QTest::newRow("bad bits") << text << QStringList{"--bits", "9", "1011", file} << 2 << ""
+                              << "--bits";
+    QTest::newRow("missing file") << text << QStringList{"1011", "/nonexistent/x.txt"} << 1 << ""
+                                  << "cannot read";
+    QTest::newRow("missing pattern") << text << QStringList{file} << 2 << ""
+                                     << "PATTERN";
+}
+
+void TestFindCli::find()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errorPart);
+
+    const QString path = writeFile(dir, QStringLiteral("find.txt"), content);
+    arguments.replaceInStrings(QStringLiteral("FILE"), path);
+    QProcess process;
+    process.start(QStringLiteral(VARNEL_CLI), QStringList{QStringLiteral("find")} + arguments);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), exitCode);
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardOutput()), output);
+    if (errorPart.isEmpty())
+        QCOMPARE(err, QString());
+    else
+        QVERIFY2(err.contains(errorPart), qPrintable(err));
+}
+
+// A longer random file: every line is a sample where the pattern's
+// characters begin, as a plain scan of the text finds them.
+void TestFindCli::agreesWithWindowRule()
+{
+    QByteArray text = randomBits(3 << 20, 21);
+    for (int i = 500; i < text.size(); i += 1000)
+        text[i] = '\n';
+    const QString path = writeFile(dir, QStringLiteral("random.txt"), text);
+    const QByteArray pattern = "1011001110001111";
+    QProcess process;
+    process.start(QStringLiteral(VARNEL_CLI), {QStringLiteral("find"), QStringLiteral("--bits"), QStringLiteral("5"),
+                                               QString::fromLatin1(pattern), path});
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 0);
+    QByteArray expected;
+    const int characters = text.size() / 5 * 5;
+    for (int from = 0; (from = text.indexOf(pattern, from)) >= 0 && from + pattern.size() <= characters; ++from)
+        expected += QByteArray::number(from / 5) + '\n';
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(process.readAllStandardOutput(), expected);
+}
+
+QTEST_GUILESS_MAIN(TestFindCli)
+#include "tst_findcli.moc"

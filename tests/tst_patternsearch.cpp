@@ -1,0 +1,264 @@
+#include "matchset.h"
+#include "patternsearch.h"
+#include "sampleload.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <vector>
+
+using Offsets = QVector<qint64>;
+
+namespace {
+
+SearchInput inputFor(const QString &path, qint64 fileSize, int bits, qint64 start)
+{
+    const LoadPlan plan = planLoad(fileSize, bits, start);
+    return {path, bits, plan.startSample, plan.count};
+}
+
+Offsets offsetsOf(const MatchSet &matches)
+{
+    Offsets offsets;
+    for (qint64 i = 0; i < matches.count(); ++i)
+        offsets << matches.at(i);
+    return offsets;
+}
+
+// Every start where the pattern's characters stand in the text.
+Offsets naiveSearch(const QByteArray &text, const QByteArray &pattern)
+{
+    Offsets offsets;
+    for (int from = 0; (from = text.indexOf(pattern, from)) >= 0; ++from)
+        offsets << from;
+    return offsets;
+}
+
+} // namespace
+
+class TestPatternSearch : public QObject
+{
+    Q_OBJECT
+private slots:
+    void parse_data();
+    void parse();
+    void search_data();
+    void search();
+    void randomText_data();
+    void randomText();
+    void matchSetQueries_data();
+    void matchSetQueries();
+    void stopsWhenAsked();
+    void missingFile();
+
+private:
+    QTemporaryDir dir;
+};
+
+void TestPatternSearch::parse_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bits");
+    QTest::addColumn<int>("errorAt");
+
+    QTest::newRow("plain") << "0110" << QByteArray("0110") << -1;
+    QTest::newRow("separators") << " 01 10_1 \t1_" << QByteArray("011011") << -1;
+    QTest::newRow("empty") << "" << QByteArray() << -1;
+    QTest::newRow("separators alone") << " __ " << QByteArray() << -1;
+    QTest::newRow("digit 2") << "0120" << QByteArray() << 2;
+    QTest::newRow("letter") << "x" << QByteArray() << 0;
+    QTest::newRow("plus") << "01+" << QByteArray() << 2;
+    QTest::newRow("minus") << "-01" << QByteArray() << 0;
+}
+
+void TestPatternSearch::parse()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bits);
+    QFETCH(int, errorAt);
+
+    const ParsedPattern parsed = parsePattern(text);
+    QCOMPARE(parsed.bits, bits);
+    QCOMPARE(parsed.errorAt, errorAt);
+    QCOMPARE(parsed.error.isEmpty(), errorAt < 0);
+    if (errorAt >= 0)
+        QVERIFY(parsed.error.contains(text.at(errorAt)));
+}
+
+void TestPatternSearch::search_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<QString>("pattern");
+    QTest::addColumn<Offsets>("offsets"); // characters from the load start
+    QTest::addColumn<Offsets>("firstSamples");
+    QTest::addColumn<Offsets>("lastSamples");
+
+    QTest::newRow("overlapping") << QByteArray("000000") << 1 << qint64(0) << "00" << Offsets{0, 1, 2, 3, 4}
+                                 << Offsets{0, 1, 2, 3, 4} << Offsets{1, 2, 3, 4, 5};
+    QTest::newRow("overlapping period 2")
+        << QByteArray("0101010") << 1 << qint64(0) << "010" << Offsets{0, 2, 4} << Offsets{0, 2, 4} << Offsets{2, 4, 6};
+    // A line feed is a character of the file: it counts in the offsets and
+    // no pattern of bits runs over it.
+    QTest::newRow("line feeds counted") << QByteArray("0110\n0110\n") << 1 << qint64(0) << "0110" << Offsets{0, 5}
+                                        << Offsets{0, 5} << Offsets{3, 8};
+    QTest::newRow("no match across a line feed")
+        << QByteArray("0110\n1101") << 1 << qint64(0) << "01101" << Offsets{} << Offsets{} << Offsets{};
+    QTest::newRow("matches beside a line feed")
+        << QByteArray("0110\n1101") << 1 << qint64(0) << "1_01" << Offsets{6} << Offsets{6} << Offsets{8};
+    QTest::newRow("carriage returns dropped")
+        << QByteArray("011\r\n110\r\n") << 1 << qint64(0) << "11" << Offsets{1, 4} << Offsets{1, 4} << Offsets{2, 5};
+    QTest::newRow("bit 3") << QByteArray("101001110") << 3 << qint64(0) << "0011" << Offsets{3} << Offsets{1}
+                           << Offsets{2};
+    QTest::newRow("bit 3, remainder ignored")
+        << QByteArray("0001111") << 3 << qint64(0) << "111" << Offsets{3} << Offsets{1} << Offsets{1};
+    QTest::newRow("bit 3, pattern into the remainder")
+        << QByteArray("0001111") << 3 << qint64(0) << "1111" << Offsets{} << Offsets{} << Offsets{};
+    QTest::newRow("bit 4, ten characters over three samples")
+        << QByteArray("0000110011001100") << 4 << qint64(0) << "1100110011" << Offsets{4} << Offsets{1} << Offsets{3};
+    QTest::newRow("bit 4, ten characters over four samples") << QByteArray("000000011001100110000000") << 4 << qint64(0)
+                                                             << "1100110011" << Offsets{7} << Offsets{1} << Offsets{4};
+    QTest::newRow("bit 8") << QByteArray("0000001111000000") << 8 << qint64(0) << "1111" << Offsets{6} << Offsets{0}
+                           << Offsets{1};
+    QTest::newRow("bit 8 across lines") << QByteArray("00000011\n1100000\n0000000") << 8 << qint64(0) << "11"
+                                        << Offsets{6, 9} << Offsets{0, 1} << Offsets{0, 1};
+    QTest::newRow("start") << QByteArray("1100110011") << 2 << qint64(1) << "11" << Offsets{2, 6} << Offsets{1, 3}
+                           << Offsets{1, 3};
+    QTest::newRow("start past a match") << QByteArray("1110000000") << 1 << qint64(1) << "111" << Offsets{} << Offsets{}
+                                        << Offsets{};
+    QTest::newRow("no match") << QByteArray("0000") << 1 << qint64(0) << "1" << Offsets{} << Offsets{} << Offsets{};
+    QTest::newRow("pattern longer than the text")
+        << QByteArray("0101") << 1 << qint64(0) << "01010" << Offsets{} << Offsets{} << Offsets{};
+    QTest::newRow("signs and other digits never match")
+        << QByteArray("-1021 1") << 1 << qint64(0) << "1" << Offsets{1, 4, 6} << Offsets{1, 4, 6} << Offsets{1, 4, 6};
+}
+
+void TestPatternSearch::search()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QFETCH(qint64, start);
+    QFETCH(QString, pattern);
+    QFETCH(Offsets, offsets);
+    QFETCH(Offsets, firstSamples);
+    QFETCH(Offsets, lastSamples);
+
+    const QString path = writeFile(dir, QStringLiteral("search.txt"), content);
+    const ParsedPattern parsed = parsePattern(pattern);
+    QVERIFY(parsed.error.isEmpty());
+    const SearchResult result = searchFile(inputFor(path, content.size(), bits, start), parsed.bits);
+    QCOMPARE(result.status, SearchStatus::Complete);
+    QCOMPARE(offsetsOf(result.matches), offsets);
+    Offsets firsts;
+    Offsets lasts;
+    for (const qint64 offset : offsets) {
+        const SampleSpan span = matchSamples(offset, parsed.bits.size(), bits);
+        firsts << span.first;
+        lasts << span.last;
+    }
+    QCOMPARE(firsts, firstSamples);
+    QCOMPARE(lasts, lastSamples);
+}
+
+void TestPatternSearch::randomText_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("patternLength");
+    QTest::addColumn<int>("loaded"); // characters the load took, -1 for all
+
+    // Over 1 MiB, so that matches straddle the blocks the file is read in.
+    constexpr int size = (1 << 20) * 2 + 777;
+    for (const int m : {1, 2, 5, 17, 24, 63, 64, 65, 130})
+        QTest::addRow("%d bits", m) << size << m << -1;
+    QTest::newRow("aborted load") << size << 9 << (1 << 20) + 5;
+}
+
+void TestPatternSearch::randomText()
+{
+    QFETCH(int, length);
+    QFETCH(int, patternLength);
+    QFETCH(int, loaded);
+
+    QByteArray text = randomBits(length, 11);
+    // Line feeds here and there, to break runs.
+    for (int i = 997; i < text.size(); i += 4099)
+        text[i] = '\n';
+    const QString path = writeFile(dir, QStringLiteral("random.txt"), text);
+    // A pattern taken from the text, so that it occurs at least once.
+    const QByteArray pattern = text.mid(length / 2 + 3, patternLength);
+    QVERIFY(!pattern.contains('\n'));
+    SearchInput input = inputFor(path, text.size(), 1, 0);
+    if (loaded >= 0)
+        input.sampleCount = loaded;
+    const SearchResult result = searchFile(input, pattern);
+    QCOMPARE(result.status, SearchStatus::Complete);
+    const Offsets expected = naiveSearch(text.left(int(input.sampleCount)), pattern);
+    QVERIFY(!expected.isEmpty() || loaded >= 0);
+    QCOMPARE(result.matches.count(), qint64(expected.size()));
+    QCOMPARE(offsetsOf(result.matches), expected);
+    // One-character patterns match too often for a list.
+    if (patternLength == 1)
+        QVERIFY(result.matches.isBitmap());
+}
+
+void TestPatternSearch::matchSetQueries_data()
+{
+    QTest::addColumn<int>("span");
+    QTest::addColumn<int>("step");
+
+    QTest::newRow("sparse list") << 100000 << 997;
+    QTest::newRow("dense bitmap") << 100000 << 3;
+    QTest::newRow("every offset") << 5000 << 1;
+}
+
+void TestPatternSearch::matchSetQueries()
+{
+    QFETCH(int, span);
+    QFETCH(int, step);
+
+    MatchSet set(span);
+    std::vector<qint64> reference;
+    for (qint64 offset = 5; offset < span; offset += step + (offset % 7 == 0 ? 1 : 0)) {
+        set.add(offset);
+        reference.push_back(offset);
+    }
+    set.finish();
+    QCOMPARE(set.count(), qint64(reference.size()));
+    QCOMPARE(set.isBitmap(), step < 64);
+    for (qint64 probe = -3; probe < span + 70; probe += 13) {
+        const auto it = std::lower_bound(reference.begin(), reference.end(), probe);
+        QCOMPARE(set.indexOf(probe), qint64(it - reference.begin()));
+        QCOMPARE(set.nextFrom(probe), it == reference.end() ? qint64(-1) : *it);
+    }
+    for (size_t i = 0; i < reference.size(); i += 1 + reference.size() / 500)
+        QCOMPARE(set.at(qint64(i)), reference[i]);
+    QCOMPARE(set.at(qint64(reference.size()) - 1), reference.back());
+}
+
+void TestPatternSearch::stopsWhenAsked()
+{
+    const QByteArray text = randomBits(3 << 20, 5);
+    const QString path = writeFile(dir, QStringLiteral("long.txt"), text);
+    int calls = 0;
+    qint64 seen = 0;
+    const SearchResult result = searchFile(inputFor(path, text.size(), 1, 0), "0110", [&](qint64 done) {
+        ++calls;
+        seen = done;
+        return false;
+    });
+    QCOMPARE(result.status, SearchStatus::Stopped);
+    QCOMPARE(calls, 1);
+    QVERIFY(seen > 0 && seen < text.size());
+}
+
+void TestPatternSearch::missingFile()
+{
+    const SearchResult result = searchFile({dir.filePath(QStringLiteral("absent.txt")), 1, 0, 10}, "01");
+    QCOMPARE(result.status, SearchStatus::NotOpened);
+    QVERIFY(result.matches.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestPatternSearch)
+#include "tst_patternsearch.moc"
