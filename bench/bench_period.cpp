@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 namespace {
@@ -104,18 +105,24 @@ void firstCandidateOfLargestLoad()
     }
     fillFrames(samples.data(), n, 0);
     std::vector<double> times;
+    std::vector<double> cpuTimes;
     bool exact = true;
     for (int run = 0; run < 3; ++run) {
         const auto start = std::chrono::steady_clock::now();
+        const std::clock_t cpuStart = std::clock();
         const PeriodSearch search = findPeriods(samples.data(), n, 1);
+        cpuTimes.push_back(1000.0 * double(std::clock() - cpuStart) / CLOCKS_PER_SEC);
         times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
         exact = exact && !search.candidates.empty() &&
                 std::abs(search.candidates.front().period - framePeriod) * double(n) / framePeriod < 0.5;
     }
     std::sort(times.begin(), times.end());
+    std::sort(cpuTimes.begin(), cpuTimes.end());
     const double median = times[1];
-    std::printf("%-58s %8.1f ms (goal < 1000, drift rule %s) %s\n", "first candidate over 2^31 samples in memory",
-                median, exact ? "met" : "MISSED", median < 1000 && exact ? "met" : "MISSED");
+    // The processor time tells a busy machine from a slow search.
+    std::printf("%-58s %8.1f ms (%.1f ms processor; goal < 1000, drift rule %s) %s\n",
+                "first candidate over 2^31 samples in memory", median, cpuTimes[1], exact ? "met" : "MISSED",
+                median < 1000 && exact ? "met" : "MISSED");
 }
 
 } // namespace
