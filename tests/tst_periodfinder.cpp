@@ -137,6 +137,10 @@ void TestPeriodFinder::constantStreamGivesNothing()
     QVERIFY(findPeriods(samples.constData(), samples.size(), 1).candidates.empty());
     QVERIFY(findPeriods(samples.constData(), 3, 1).candidates.empty());
     QVERIFY(findPeriods(nullptr, 0, 1).candidates.empty());
+    // One value of several characters: the characters repeat every sample,
+    // so every whole number of samples would do and none is offered.
+    const QVector<quint8> threes(1 << 15, 3);
+    QVERIFY(findPeriods(threes.constData(), threes.size(), 3).candidates.empty());
 }
 
 void TestPeriodFinder::cancelStops()

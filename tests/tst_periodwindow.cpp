@@ -25,6 +25,7 @@ private slots:
     void alignStartPutsFramesAtColumnZero();
     void closingWithoutApplyKeepsThePeriod();
     void randomStreamOffersNothing();
+    void stopKeepsThePeriod();
     void loadDuringSearchStopsIt();
     void closingTheWindowStopsTheSearch();
 
@@ -102,8 +103,8 @@ void TestPeriodWindow::commandInMenuAndToolBar()
     const QKeySequence key = window.actionFindPeriod->shortcut();
     QVERIFY(!key.isEmpty());
     for (const QKeySequence &taken :
-         {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Plus),
-          QKeySequence(Qt::Key_Minus), QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Open)})
+         {QKeySequence(Qt::Key_F2), QKeySequence(Qt::Key_F11), QKeySequence(Qt::Key_Plus), QKeySequence(Qt::Key_Minus),
+          QKeySequence(QKeySequence::Copy), QKeySequence(QKeySequence::Open)})
         QVERIFY(key != taken);
     for (QAction *other : window.findChildren<QAction *>()) {
         if (other != window.actionFindPeriod)
@@ -205,6 +206,27 @@ void TestPeriodWindow::randomStreamOffersNothing()
     QVERIFY(!dialog->buttonApply->isEnabled());
     QVERIFY(!dialog->labelState->text().isEmpty());
     QCOMPARE(window.spinBoxStrLength->value(), 2.0);
+}
+
+void TestPeriodWindow::stopKeepsThePeriod()
+{
+    MainWindow window;
+    window.show();
+    window.openFile(framesFile);
+    window.spinBoxStrLength->setValue(10.5);
+    window.actionFindPeriod->trigger();
+    PeriodDialog *dialog = window.periodFinderDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->buttonStop->isEnabled());
+    QVERIFY(!dialog->buttonApply->isEnabled());
+    // Asked before the answer is taken, the stop holds even when the
+    // thread got to its end first.
+    QTest::mouseClick(dialog->buttonStop, Qt::LeftButton);
+    QTRY_VERIFY(!window.isFindingPeriod());
+    QVERIFY(dialog->candidates().empty());
+    QCOMPARE(dialog->labelState->text(), QStringLiteral("The search was stopped."));
+    QVERIFY(!dialog->buttonStop->isEnabled());
+    QCOMPARE(window.spinBoxStrLength->value(), 10.5);
 }
 
 void TestPeriodWindow::loadDuringSearchStopsIt()

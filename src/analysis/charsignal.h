@@ -14,8 +14,7 @@ public:
         : data(samples)
         , count(sampleCount)
         , bits(bitsPerSample)
-    {
-    }
+    {}
 
     qint64 size() const { return count * bits; }
     int bitsPerSample() const { return bits; }
@@ -38,6 +37,19 @@ public:
         }
         for (qint64 i = 0; i < length; ++i)
             out[i] = double(at(first + i)) - mean;
+    }
+
+    // Adds characters [first, first + length) minus `mean` to `sums`.
+    void accumulate(qint64 first, qint64 length, double mean, double *sums) const
+    {
+        if (bits == 1) {
+            const quint8 *in = data + first;
+            for (qint64 i = 0; i < length; ++i)
+                sums[i] += double(in[i] & 1) - mean;
+            return;
+        }
+        for (qint64 i = 0; i < length; ++i)
+            sums[i] += double(at(first + i)) - mean;
     }
 
     // How many of characters [first, first + length) are 1.

@@ -56,7 +56,10 @@ std::vector<CoarsePeriod> coarsePeriods(const LagCorrelation &acf, qint64 shorte
     const std::vector<double> &r = acf.r;
     longest = std::min(longest, acf.lagCount() - 2);
     std::vector<CoarsePeriod> peaks;
-    for (qint64 p = std::max<qint64>(shortest - 1, 1); p <= longest; ++p) {
+    // Peaks below the shortest period are looked at too: their multiples
+    // are not periods of their own (a constant sample of several
+    // characters repeats at every whole number of samples).
+    for (qint64 p = 2; p <= longest; ++p) {
         const double here = r[size_t(p)];
         if (!(here > 0 && here >= r[size_t(p - 1)] && here > r[size_t(p + 1)]))
             continue;
@@ -66,20 +69,26 @@ std::vector<CoarsePeriod> coarsePeriods(const LagCorrelation &acf, qint64 shorte
         if (strength < detectionSigmas * acf.sigma(p))
             continue;
         const double period = (double(p) * here + double(side) * beside) / strength;
-        if (period < double(shortest) - 0.5 || period > double(longest) + 0.5)
+        if (period > double(longest) + 0.5)
             continue;
         peaks.push_back({period, strength, 0.5});
     }
 
     // Shortest first, so that every multiple meets its fundamental kept.
     std::vector<CoarsePeriod> kept;
+    std::vector<CoarsePeriod> tooShort;
     for (CoarsePeriod &peak : peaks) {
-        const bool multiple = std::any_of(kept.begin(), kept.end(), [&](const CoarsePeriod &f) {
+        const auto divides = [&](const CoarsePeriod &f) {
             return f.strength >= fundamentalShare * peak.strength &&
                    isMultiple(peak.period, f.period, f.sigma + 1.5 / std::round(peak.period / f.period));
-        });
-        if (multiple)
+        };
+        if (std::any_of(kept.begin(), kept.end(), divides) || std::any_of(tooShort.begin(), tooShort.end(), divides))
             continue;
+        if (peak.period < double(shortest) - 0.5) {
+            refineByMultiples(acf, peak);
+            tooShort.push_back(peak);
+            continue;
+        }
         // Close neighbours are one peak spread by the frame's own content.
         auto near = std::find_if(kept.begin(), kept.end(),
                                  [&](const CoarsePeriod &k) { return std::abs(k.period - peak.period) < 2.5; });
@@ -91,8 +100,9 @@ std::vector<CoarsePeriod> coarsePeriods(const LagCorrelation &acf, qint64 shorte
         refineByMultiples(acf, peak);
         kept.push_back(peak);
     }
-    std::sort(kept.begin(), kept.end(),
-              [](const CoarsePeriod &a, const CoarsePeriod &b) { return a.strength > b.strength; });
+    // Equal strengths keep the shorter period first.
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const CoarsePeriod &a, const CoarsePeriod &b) { return a.strength > b.strength; });
     if (int(kept.size()) > limit)
         kept.resize(size_t(limit));
     return kept;

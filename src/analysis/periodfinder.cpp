@@ -72,7 +72,7 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
     if (!correlated)
         return search;
     const std::vector<CoarsePeriod> coarse =
-        coarsePeriods(acf, 2 * bitsPerSample, longest * bitsPerSample, candidatesRefined);
+        coarsePeriods(acf, 2 * qint64(bitsPerSample), longest * bitsPerSample, candidatesRefined);
 
     std::vector<PeriodCandidate> found;
     for (size_t i = 0; i < coarse.size(); ++i) {

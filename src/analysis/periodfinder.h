@@ -37,8 +37,7 @@ using PeriodProgress = std::function<bool(int percent)>;
 // fractional in samples is found as well, and reports in samples. Each
 // period is refined over the whole data until it drifts by less than half a
 // sample from the first row to the last. Safe to run off the GUI thread.
-PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
-                         const PeriodProgress &progress = {});
+PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample, const PeriodProgress &progress = {});
 
 // Decimals that show a period of a `count`-sample load exactly enough that
 // the rounding shifts the last row by under a tenth of a sample; at least 6.

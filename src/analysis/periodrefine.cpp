@@ -13,6 +13,8 @@ constexpr double offsetSigmas = 5.0;
 constexpr double foldCharacters = 131072;
 // Places over the whole data where the final fit measures the frame.
 constexpr qint64 checkPlaces = 32;
+// Of the check places, every this many decide the origin's fraction.
+constexpr qint64 fractionPlaceStep = 4;
 // Rounds of the final fit.
 constexpr int fitRounds = 3;
 // Origin fractions tried for the final fold.
@@ -35,20 +37,16 @@ struct Folder
     const CharSignal &signal;
     double mean = 0;
     int columns = 0;
-    std::vector<double> frame;
 
     // Adds frames [k, k + count) to `profile`; returns how many lay inside.
-    qint64 fold(const Grid &grid, qint64 k, qint64 count, std::vector<double> &profile)
+    qint64 fold(const Grid &grid, qint64 k, qint64 count, std::vector<double> &profile) const
     {
-        frame.resize(size_t(columns));
         qint64 used = 0;
         for (qint64 i = k; i < k + count; ++i) {
             const qint64 start = grid.start(i);
             if (start < 0 || start + columns > signal.size())
                 continue;
-            signal.extract(start, columns, mean, frame.data());
-            for (int j = 0; j < columns; ++j)
-                profile[size_t(j)] += frame[size_t(j)];
+            signal.accumulate(start, columns, mean, profile.data());
             ++used;
         }
         return used;
@@ -63,16 +61,17 @@ struct Offset
 
 // How far the frames of `local` sit to the right of those of `reference`,
 // within `reach` columns, to a fraction of a column.
-Offset measureOffset(const std::vector<double> &reference, const std::vector<double> &local, qint64 frames,
-                     int reach, double variance)
+Offset measureOffset(const std::vector<double> &reference, const std::vector<double> &local, qint64 frames, int reach,
+                     double variance)
 {
     const int columns = int(reference.size());
     std::vector<double> c(size_t(2 * reach + 1), 0.0);
-    for (int s = -reach; s <= reach; ++s) {
+    for (int i = 0; i <= 2 * reach; ++i) {
+        const int s = i - reach;
         double sum = 0;
         for (int j = 0; j < columns; ++j)
             sum += reference[size_t(j)] * local[size_t(((j + s) % columns + columns) % columns)];
-        c[size_t(s + reach)] = sum;
+        c[size_t(i)] = sum;
     }
     const int best = int(std::max_element(c.begin(), c.end()) - c.begin());
     double energy = 0;
@@ -83,7 +82,7 @@ Offset measureOffset(const std::vector<double> &reference, const std::vector<dou
         return {};
     const double left = c[size_t(best - 1)];
     const double centre = c[size_t(best)];
-    const double right = c[size_t(best + 1)];
+    const double right = c[size_t(best) + 1];
     const double curve = left - 2 * centre + right;
     const double fraction = curve < 0 ? std::clamp(0.5 * (left - right) / curve, -0.5, 0.5) : 0.0;
     return {true, double(best - reach) + fraction};
@@ -133,7 +132,7 @@ int frameStartColumn(const std::vector<double> &profile, qint64 frames, double v
     std::vector<char> fixed(static_cast<size_t>(columns), 0);
     int count = 0;
     for (int j = 0; j < columns; ++j) {
-        fixed[size_t(j)] = std::abs(profile[size_t(j)]) >= floor;
+        fixed[size_t(j)] = std::abs(profile[size_t(j)]) >= floor ? 1 : 0;
         count += fixed[size_t(j)];
     }
     if (count == 0 || count == columns)
@@ -172,17 +171,16 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     const int columns = int(std::floor(grid.period));
     // Beyond a third of the period another frame start could be taken for it.
     const int reach = std::clamp(std::min(columns / 4, int(period / 3)), 1, 16);
-    const qint64 frames = qint64(double(n - columns) / grid.period);
+    const auto frames = qint64(double(n - columns) / grid.period);
     if (frames < 2)
         return result;
     const auto foldFrames = [&](double uncertainty) {
-        qint64 count = qint64(foldCharacters / grid.period);
         // The frames of one fold drift apart by at most a character.
-        count = std::min(count, qint64(1.0 / uncertainty));
-        return std::clamp<qint64>(count, 1, std::max<qint64>(frames / 8, 1));
+        const double count = std::min(foldCharacters / grid.period, 1.0 / uncertainty);
+        return std::clamp<qint64>(qint64(std::min(count, 1e12)), 1, std::max<qint64>(frames / 8, 1));
     };
 
-    Folder folder{signal, mean, columns, {}};
+    const Folder folder{signal, mean, columns};
     const qint64 templateFrames = foldFrames(spread);
     std::vector<double> reference(size_t(columns), 0.0);
     folder.fold(grid, 0, templateFrames, reference);
@@ -206,7 +204,7 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
             return result;
         const qint64 count = foldFrames(spread);
         const qint64 end = std::max<qint64>(frames - count, 0);
-        const qint64 k = std::min(end, qint64(0.5 * reach / spread));
+        const qint64 k = qint64(std::min(double(end), 0.5 * reach / spread));
         if (k <= last || !measure(k, count))
             break;
         grid = fit(points, grid);
@@ -234,9 +232,12 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
                 return result;
             hits += measure(k, count);
         }
-        if (2 * hits < places)
+        if (2 * qint64(hits) < places)
             return result;
+        const Grid before = grid;
         grid = fit(points, grid);
+        if (std::abs(grid.period - before.period) * double(frames) < 0.01)
+            break;
     }
 
     // A fractional period puts frame starts on rounded characters; the
@@ -246,27 +247,37 @@ RefinedPeriod refinePeriod(const CharSignal &signal, double mean, double period,
     qint64 folded = 0;
     double sumSquares = -1;
     const Grid fitted = grid;
+    // Every few places decide the fraction; all of them then give the
+    // frame's profile.
+    const auto foldAt = [&](const Grid &g, qint64 step, std::vector<double> &sums) {
+        sums.assign(size_t(columns), 0.0);
+        qint64 used = 0;
+        for (size_t i = 0; i < at.size(); i += size_t(step))
+            used += folder.fold(g, at[i], count, sums);
+        return used;
+    };
+    const auto squares = [&](const std::vector<double> &sums, qint64 used) {
+        double sum = 0;
+        for (double v : sums)
+            sum += v * v / double(used);
+        return sum;
+    };
+    double bestSquares = -1;
     for (int f = 0; f < originFractions; ++f) {
         const Grid trial{fitted.origin + (f + 0.5) / originFractions - 0.5, fitted.period};
-        std::vector<double> trialProfile(size_t(columns), 0.0);
-        qint64 trialFolded = 0;
-        for (qint64 k : at)
-            trialFolded += folder.fold(trial, k, count, trialProfile);
-        if (trialFolded == 0)
+        const qint64 used = foldAt(trial, fractionPlaceStep, profile);
+        if (used == 0)
             return result;
-        double squares = 0;
-        for (double v : trialProfile)
-            squares += v * v / double(trialFolded);
-        if (squares > sumSquares) {
-            sumSquares = squares;
-            profile.swap(trialProfile);
-            folded = trialFolded;
+        const double s = squares(profile, used);
+        if (s > bestSquares) {
+            bestSquares = s;
             grid = trial;
         }
     }
+    folded = foldAt(grid, 1, profile);
+    sumSquares = squares(profile, folded);
     // Independent characters give sumSquares = columns * variance on average.
-    const double explained =
-        (sumSquares - double(columns) * variance) / (double(columns) * double(folded) * variance);
+    const double explained = (sumSquares - double(columns) * variance) / (double(columns) * double(folded) * variance);
 
     result.found = true;
     result.period = grid.period / multiple;

@@ -42,8 +42,8 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
     for (const PeriodCandidate &candidate : search.candidates) {
         if (printed++ == top)
             break;
-        streams.out << QString::number(candidate.period, 'f', periodDecimals(candidate.period, samples.size()))
-                    << ' ' << QString::number(candidate.score, 'f', 4);
+        streams.out << QString::number(candidate.period, 'f', periodDecimals(candidate.period, samples.size())) << ' '
+                    << QString::number(candidate.score, 'f', 4);
         if (candidate.hasPhase())
             streams.out << ' ' << candidate.firstFrameStart();
         streams.out << '\n';

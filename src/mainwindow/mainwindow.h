@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QFutureWatcher>
-#include <QTimer>
 #include <QMainWindow>
 #include <QString>
 #include <QTextStream>
