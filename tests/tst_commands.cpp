@@ -325,17 +325,18 @@ void TestCommands::fineSteps()
 void TestCommands::tabOrder()
 {
     MainWindow window;
-    window.setLoadEventInterval(0);
+    // Wide enough that no input folds away into the tool bar's extension.
+    window.resize(window.toolBar->sizeHint().width() + 50, 600);
     QVERIFY(activate(window));
-    window.openFile(writeFile(dir, QStringLiteral("tab.txt"), tenSamples));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("tab.txt"), tenSamples)));
     window.numBlockLineEdit->setFocus();
     QTRY_VERIFY(window.numBlockLineEdit->hasFocus());
 
     const QList<QWidget *> chain{window.cntBitLineEdit, window.spinBoxStrLength, window.spinBoxPointSize,
-                                 window.photoWidget, window.numBlockLineEdit};
+                                 window.comboBoxInput, window.photoWidget, window.numBlockLineEdit};
     for (QWidget *next : chain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QTRY_COMPARE(QApplication::focusWidget(), next);
+        QTRY_COMPARE(QApplication::focusWidget()->objectName(), next->objectName());
     }
 }
 

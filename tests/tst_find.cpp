@@ -16,6 +16,8 @@ void enterInput(QLineEdit *input, qint64 value)
 {
     input->setText(QString::number(value));
     emit input->returnPressed();
+    if (auto *window = qobject_cast<MainWindow *>(input->window()))
+        QVERIFY(waitForLoad(*window));
 }
 
 // One key as the user presses it: to the widget with the focus.
@@ -71,7 +73,8 @@ bool TestFind::open(MainWindow &window, const QByteArray &content, int bits)
 {
     window.resize(800, 600);
     window.show();
-    window.openFile(writeFile(dir, QStringLiteral("find.txt"), content));
+    if (!openAndWait(window, writeFile(dir, QStringLiteral("find.txt"), content)))
+        return false;
     if (bits != 1)
         enterInput(window.cntBitLineEdit, bits);
     // A long load's progress dialog may have taken the activation.

@@ -256,7 +256,6 @@ void TestViewFollows::copyCopiesWhatIsDrawn()
     QFETCH(QString, copied);
 
     MainWindow window;
-    window.setLoadEventInterval(0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openFile(writeFile(dir, QStringLiteral("copy.txt"), "0123456789abcdef"));
@@ -303,7 +302,6 @@ void TestViewFollows::readoutsFollowTheData()
     QFETCH(QStringList, readouts);
 
     MainWindow window;
-    window.setLoadEventInterval(0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openFile(writeFile(dir, QStringLiteral("first.txt"), content));

@@ -54,7 +54,7 @@ void TestViewMenu::menuOrder()
     QStringList titles;
     for (const QAction *action : window.Ui::MainWindow::menuBar->actions())
         titles << action->text();
-    QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Help"}));
+    QCOMPARE(titles, (QStringList{"File", "Edit", "View", "Tools", "Help"}));
     QCOMPARE(window.menuView->title(), QStringLiteral("View"));
     QCOMPARE(window.actionFitWidth->text(), QStringLiteral("Fit period to width"));
     QVERIFY(window.menuView->actions().contains(window.menuPalette->menuAction()));
@@ -118,8 +118,7 @@ void TestViewMenu::chosenPalette()
     QFETCH(Palette, palette);
     {
         MainWindow window;
-        window.setLoadEventInterval(0);
-        window.show();
+            window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.openFile(writeFile(dir, QStringLiteral("eight.txt"), "0000000011111111"));
         window.cntBitLineEdit->setText(QStringLiteral("8"));
@@ -178,7 +177,6 @@ void TestViewMenu::fitWidth()
 void TestViewMenu::ctrlWheelSetsPoint()
 {
     MainWindow window;
-    window.setLoadEventInterval(0);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.openFile(writeFile(dir, QStringLiteral("wheel.txt"), randomBits(5000, 3)));

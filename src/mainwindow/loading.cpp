@@ -116,6 +116,7 @@ void MainWindow::loadFile()
     // The view lets go of the samples before their memory is refilled: it
     // shows nothing until the load has ended, so it never reads memory that
     // the reading thread writes.
+    heldPlace = photoWidget->place();
     samples.clear();
     photoWidget->setData(&samples);
     const int n = int(plan.count);
@@ -229,7 +230,7 @@ void MainWindow::finishLoad()
 void MainWindow::showLoadedSamples(int bits)
 {
     photoWidget->setColorCnt(1 << bits);
-    photoWidget->setData(&samples);
+    photoWidget->setData(&samples, heldPlace);
     labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
     showRowCount();
     emit samplesLoaded();

@@ -49,6 +49,14 @@ MainWindow::MainWindow(QWidget *parent)
 
     toolBar->addWidget(blockFrame);
     toolBar->addSeparator();
+    // After the inputs: a narrow window folds the button away before them.
+    toolBar->addAction(actionFindPeriod);
+    // Wide enough that the inputs do not fold away, as far as the screen allows.
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const int wanted = std::min(toolBar->sizeHint().width(), screen->availableGeometry().width());
+        if (width() < wanted)
+            resize(wanted, height());
+    }
     statusBar1->addWidget(statusFrame, 1);
     inputHint = new QLabel(this);
     inputHint->setObjectName(QStringLiteral("labelInputHint"));

@@ -181,6 +181,8 @@ private:
     std::unique_ptr<ImageExportJob> imageExport;
 
     int loadBits = 1;
+    // Where the view stood before a load emptied it, restored after it.
+    ViewPlace heldPlace;
     quint64 loadGeneration = 0;
     QTimer loadTimer;
     QProgressDialog *progress = nullptr;

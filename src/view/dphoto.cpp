@@ -38,6 +38,15 @@ void DPhoto::setData(const SampleVector *data)
     reportPlace();
 }
 
+void DPhoto::setData(const SampleVector *data, const ViewPlace &place)
+{
+    offsetX = place.offsetX;
+    offsetY = place.offsetY;
+    curPos = place.cursor;
+    selAnchor = place.anchor;
+    setData(data);
+}
+
 void DPhoto::setStrLength(double length)
 {
     strLen = length;

@@ -31,6 +31,10 @@ public:
 
     // The vector stays owned by the caller and must outlive its use here.
     void setData(const SampleVector *samples);
+    // The same, with the cursor, anchor and offsets of `place` brought into
+    // the new content: a reload keeps what was selected before it.
+    void setData(const SampleVector *samples, const ViewPlace &place);
+    ViewPlace place() const { return {offsetX, offsetY, curPos, selAnchor}; }
     // Rebuilds both colour tables in the new palette and draws again.
     void setColorPalette(Palette palette);
     Palette colorPalette() const { return colorMap; }
