@@ -48,6 +48,19 @@ void TestFindCli::find_data()
                                               << "";
     QTest::newRow("line feeds counted") << QByteArray("0110\n1101\n") << QStringList{"1101", file} << 0 << "5\n"
                                         << "";
+    // The same bits as `text`, then four zero bits, packed into bytes.
+    const QByteArray msbBytes("\x16\x2c\x2b\x00", 4);
+    const QByteArray lsbBytes("\x68\x34\xd4\x00", 4);
+    QTest::newRow("bytes, MSB first") << msbBytes << QStringList{"--input", "bytes-msb", "1011", file} << 0
+                                      << "3\n10\n20\n"
+                                      << "";
+    QTest::newRow("bytes, LSB first") << lsbBytes << QStringList{"--input", "bytes-lsb", "1011", file} << 0
+                                      << "3\n10\n20\n"
+                                      << "";
+    QTest::newRow("bytes, bit 8, start") << msbBytes
+                                         << QStringList{"--input", "bytes-msb", "--bits", "8", "--start", "1", "1011", file}
+                                         << 0 << "0\n1\n"
+                                         << "";
     QTest::newRow("no match") << text << QStringList{"1111", file} << 0 << ""
                               << "";
     QTest::newRow("no match, count") << text << QStringList{"--count", "1111", file} << 0 << "0\n"

@@ -511,10 +511,67 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
     return searched;
 }
 
+// A byte file's bits from bit startSample * bitsPerSample on, spelled out
+// as '0'/'1' characters a block at a time, in the load's bit order.
+SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matcher, const SearchProgress &progress)
+{
+    SearchResult result;
+    const qint64 total = input.sampleCount * input.bitsPerSample;
+    result.matches = MatchSet(total);
+    QFile file(input.path);
+    const qint64 firstBit = input.startSample * input.bitsPerSample;
+    if (!QFileInfo(input.path).isFile() || !file.open(QIODevice::ReadOnly) || !file.seek(firstBit / 8)) {
+        result.status = SearchStatus::NotOpened;
+        return result;
+    }
+    const bool msbFirst = input.mode == InputMode::BytesMsbFirst;
+    constexpr qint64 blockBytes = qint64(1) << 16;
+    const qint64 keep = matcher.length() - 1;
+    std::vector<char> bytes(static_cast<size_t>(blockBytes));
+    std::vector<char> text(size_t(blockBytes * 8 + keep));
+    const auto add = [&result](qint64 offset) { result.matches.add(offset); };
+    qint64 kept = 0;
+    qint64 done = 0; // characters searched, the kept ones among them
+    int skip = int(firstBit % 8);
+    while (done < total) {
+        const qint64 got = file.read(bytes.data(), std::min(blockBytes, (total - done + skip + 7) / 8));
+        if (got <= 0)
+            break;
+        char *out = text.data() + kept;
+        for (qint64 i = 0; i < got; ++i) {
+            const auto byte = uchar(bytes[size_t(i)]);
+            for (int k = skip; k < 8; ++k)
+                *out++ = char('0' + ((msbFirst ? byte >> (7 - k) : byte >> k) & 1));
+            skip = 0;
+        }
+        const qint64 fresh = std::min<qint64>(out - (text.data() + kept), total - done);
+        matcher.scan(text.data(), kept + fresh, done - kept, add);
+        done += fresh;
+        const qint64 nextKept = std::min(keep, kept + fresh);
+        std::memmove(text.data(), text.data() + kept + fresh - nextKept, size_t(nextKept));
+        kept = nextKept;
+        if (done < total && progress && !progress(done)) {
+            result.status = SearchStatus::Stopped;
+            break;
+        }
+    }
+    result.matches.finish();
+    return result;
+}
+
 } // namespace
 
 SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, const SearchProgress &progress)
 {
+    if (input.mode != InputMode::Text) {
+        try {
+            return searchByteBits(input, PatternMatcher(pattern), progress);
+        } catch (const std::bad_alloc &) {
+            SearchResult result;
+            result.status = SearchStatus::OutOfMemory;
+            return result;
+        }
+    }
     SearchResult result;
     const qint64 total = input.sampleCount * input.bitsPerSample;
     try {

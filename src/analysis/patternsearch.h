@@ -1,6 +1,7 @@
 #ifndef VARNEL_PATTERNSEARCH_H
 #define VARNEL_PATTERNSEARCH_H
 
+#include "inputmode.h"
 #include "matchset.h"
 
 #include <QByteArray>
@@ -67,6 +68,8 @@ struct SearchInput
     int bitsPerSample = 1;
     qint64 startSample = 0;
     qint64 sampleCount = 0;
+    // For bytes, the characters are the file's bits written as '0'/'1'.
+    InputMode mode = InputMode::Text;
 };
 
 // Called now and then with the characters searched so far; false stops.

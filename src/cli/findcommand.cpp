@@ -42,9 +42,9 @@ int runFind(const QStringList &arguments, CliStreams streams)
 
     // The characters of the samples a load would hold; the samples
     // themselves are not needed.
-    const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample);
+    const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
     const SearchResult result =
-        searchFile({input.path, input.bitsPerSample, plan.startSample, plan.count}, pattern.bits);
+        searchFile({input.path, input.bitsPerSample, plan.startSample, plan.count, input.mode}, pattern.bits);
     switch (result.status) {
     case SearchStatus::Complete:
     case SearchStatus::Stopped:

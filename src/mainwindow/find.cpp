@@ -12,7 +12,7 @@ void MainWindow::setupFind()
     findController->setObjectName(QStringLiteral("findController"));
     connect(this, &MainWindow::loadStarting, findController, &FindController::stopSearch);
     connect(this, &MainWindow::samplesLoaded, findController, [this] {
-        findController->setSource({filePath, bitsPerSample, startSample, samples.size()});
+        findController->setSource({filePath, bitsPerSample, startSample, samples.size(), inputMode});
     });
 }
 
