@@ -43,6 +43,7 @@ MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
 {
     setupUi(this);
+    const QSize formSize = size();
     setWindowIcon(QIcon(QStringLiteral(":/img/icon_t64.png")));
     loadSettings();
     setAcceptDrops(true);
@@ -51,8 +52,9 @@ MainWindow::MainWindow(QWidget *parent)
     toolBar->addSeparator();
     // After the inputs: a narrow window folds the button away before them.
     toolBar->addAction(actionFindPeriod);
-    // Wide enough that the inputs do not fold away, as far as the screen allows.
-    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+    // A first window (no size restored) wide enough that the inputs do not
+    // fold away, as far as the screen allows.
+    if (const QScreen *screen = QGuiApplication::primaryScreen(); screen && size() == formSize) {
         const int wanted = std::min(toolBar->sizeHint().width(), screen->availableGeometry().width());
         if (width() < wanted)
             resize(wanted, height());
