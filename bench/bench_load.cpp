@@ -3,6 +3,7 @@
 // The file (VARNEL_BENCH_MIB MiB of random "0"/"1", 256 by default) is made
 // under the temporary folder once and kept for later runs.
 #include "benchapp.h"
+#include "benchfile.h"
 #include "mainwindow.h"
 #include "ratioreport.h"
 
@@ -21,27 +22,6 @@
 #include <vector>
 
 namespace {
-
-QString benchFile()
-{
-    const int mib =
-        qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : 256;
-    QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
-    const qint64 size = qint64(mib) << 20;
-    if (QFileInfo(path).size() == size)
-        return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    QRandomGenerator random(7);
-    QByteArray piece(1 << 20, '0');
-    for (qint64 written = 0; written < size; written += piece.size()) {
-        for (char &c : piece)
-            c = char('0' + (random.generate() & 1));
-        file.write(piece);
-    }
-    return path;
-}
 
 QString path;
 
@@ -140,7 +120,7 @@ void reportPeak(int bits)
 int main(int argc, char **argv)
 {
     const BenchApp app(argc, argv);
-    path = benchFile();
+    path = randomBitTextFile();
 
     for (const int bits : {1, 8}) {
         const std::string suffix = "/bit " + std::to_string(bits);

@@ -4,6 +4,7 @@
 // against the plain program of the load benchmark that also turns each
 // character into a sample (what loading the file costs at the least).
 #include "benchapp.h"
+#include "benchfile.h"
 #include "patternsearch.h"
 #include "ratioreport.h"
 
@@ -19,27 +20,6 @@
 #include <vector>
 
 namespace {
-
-QString benchFile()
-{
-    const int mib =
-        qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : 256;
-    QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
-    const qint64 size = qint64(mib) << 20;
-    if (QFileInfo(path).size() == size)
-        return path;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        qFatal("cannot write %s", qPrintable(path));
-    QRandomGenerator random(7);
-    QByteArray piece(1 << 20, '0');
-    for (qint64 written = 0; written < size; written += piece.size()) {
-        for (char &c : piece)
-            c = char('0' + (random.generate() & 1));
-        file.write(piece);
-    }
-    return path;
-}
 
 QString path;
 const QByteArray pattern = "111110011010100011110000"; // 24 bits
@@ -94,7 +74,7 @@ void search(benchmark::State &state)
 int main(int argc, char **argv)
 {
     const BenchApp app(argc, argv);
-    path = benchFile();
+    path = randomBitTextFile();
 
     benchmark::RegisterBenchmark("plain read", plainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("plain load, Bit 1", plainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
