@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressDialog>
 #include <QRandomGenerator>
@@ -44,6 +46,15 @@ void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs
         }
     });
     timer->start(10);
+}
+
+void acceptFileDialog(QFileDialog *dialog, const QString &path)
+{
+    dialog->selectFile(path);
+    if (auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")))
+        name->setText(QFileInfo(path).fileName());
+    // accept() is protected in QFileDialog; the slot runs the same checks.
+    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 LoadWatcher::LoadWatcher(MainWindow &window, const std::function<void(QProgressDialog *)> &onPass)

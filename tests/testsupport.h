@@ -11,6 +11,7 @@
 #include <functional>
 
 class MainWindow;
+class QFileDialog;
 class QLineEdit;
 class QProgressDialog;
 
@@ -26,6 +27,11 @@ QByteArray randomBits(int length, quint32 seed);
 // timer, so a dialog opened by the code under test gets answered). Gives up
 // after `timeoutMs`, so a test never hangs.
 void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs = 5000);
+
+// Chooses `path` in a shown file dialog and accepts it. selectFile() alone
+// leaves the name field as it is while that field has the focus, which it
+// gets whenever the dialog becomes the active window first.
+void acceptFileDialog(QFileDialog *dialog, const QString &path);
 
 // Steps in between the chunks of a load: runs `onPass` with the load's
 // progress dialog every time the window looks at a load running in the

@@ -53,8 +53,7 @@ void answerExportDialogs(const std::function<void(ExportOptionsDialog *)> &pick,
                 next->close();
                 return;
             }
-            files->selectFile(name);
-            QMetaObject::invokeMethod(files, "accept");
+            acceptFileDialog(files, name);
         });
         pick(options);
     });
@@ -261,8 +260,7 @@ void TestExportImage::oversizeRefusedThenRows()
                     next->close();
                     return;
                 }
-                files->selectFile(dir.filePath(QStringLiteral("rows.png")));
-                QMetaObject::invokeMethod(files, "accept");
+                acceptFileDialog(files, dir.filePath(QStringLiteral("rows.png")));
             });
             options->accept();
         });

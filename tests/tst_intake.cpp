@@ -263,9 +263,7 @@ void TestIntake::openDialogOpensChosenFile()
         }
         caption = dialog->windowTitle();
         filters = dialog->nameFilters();
-        dialog->selectFile(files.second);
-        // accept() is protected in QFileDialog; the slot runs the same checks.
-        QMetaObject::invokeMethod(dialog, "accept");
+        acceptFileDialog(dialog, files.second);
     });
     const MessageBoxCatcher boxes;
     window.actionOpen->trigger();
