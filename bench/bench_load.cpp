@@ -1,7 +1,14 @@
 // A whole load, from openFile to the view's setData, against a plain program
 // that read()s the file in 1 MiB pieces into a freshly allocated vector.
-// The file (VARNEL_BENCH_MIB MiB of random "0"/"1", 256 by default) is made
+// The file (VARNEL_BENCH_MIB MiB of random "0"/"1", 1024 by default) is made
 // under the temporary folder once and kept for later runs.
+//
+// On virtual machines the first touch of memory the system has not handed
+// out for a while costs seconds a gibibyte, and memory given back is cheap
+// to take again at once. The window load runs first and once, so that it
+// meets memory as a session's first load does; the plain program after it
+// may reuse that memory warm. Leave the machine idle for half a minute
+// before a run.
 #include "benchapp.h"
 #include "benchfile.h"
 #include "mainwindow.h"
@@ -120,16 +127,18 @@ void reportPeak(int bits)
 int main(int argc, char **argv)
 {
     const BenchApp app(argc, argv);
-    path = randomBitTextFile();
+    path = randomBitTextFile(1024);
 
     for (const int bits : {1, 8}) {
         const std::string suffix = "/bit " + std::to_string(bits);
-        benchmark::RegisterBenchmark(("plain program" + suffix).c_str(), plainProgram, bits)
-            ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
         benchmark::RegisterBenchmark(("window load" + suffix).c_str(), windowLoad, bits)
             ->Unit(benchmark::kMillisecond)
-            ->UseRealTime();
+            ->UseRealTime()
+            ->Iterations(1);
+        benchmark::RegisterBenchmark(("plain program" + suffix).c_str(), plainProgram, bits)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -139,8 +148,8 @@ int main(int argc, char **argv)
     for (const int bits : {1, 8}) {
         const std::string suffix = "/bit " + std::to_string(bits);
         reporter.ratio(("window load / plain program, Bit " + std::to_string(bits)).c_str(),
-                       "window load" + suffix + "/real_time", "plain program" + suffix + "/real_time",
-                       bits == 1 ? 0.6 : 1.5);
+                       "window load" + suffix + "/iterations:1/real_time",
+                       "plain program" + suffix + "/iterations:1/real_time", bits == 1 ? 0.6 : 1.5);
     }
     for (const int bits : {1, 8})
         reportPeak(bits);

@@ -74,7 +74,7 @@ void search(benchmark::State &state)
 int main(int argc, char **argv)
 {
     const BenchApp app(argc, argv);
-    path = randomBitTextFile();
+    path = randomBitTextFile(256);
 
     benchmark::RegisterBenchmark("plain read", plainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("plain load, Bit 1", plainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();

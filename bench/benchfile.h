@@ -10,12 +10,12 @@
 #include <QtGlobal>
 
 // The random "0"/"1" text the load and the search are timed on:
-// VARNEL_BENCH_MIB MiB (256 by default), made once in the temporary folder
-// and reused while its size is right, so both measure the same file.
-inline QString randomBitTextFile()
+// VARNEL_BENCH_MIB MiB (`defaultMib` without it), made once in the temporary
+// folder and reused while its size is right, so both measure the same file.
+inline QString randomBitTextFile(int defaultMib)
 {
     const int mib =
-        qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : 256;
+        qEnvironmentVariableIsSet("VARNEL_BENCH_MIB") ? qEnvironmentVariableIntValue("VARNEL_BENCH_MIB") : defaultMib;
     QString path = QDir::temp().filePath(QStringLiteral("varnel-bench-%1mib.txt").arg(mib));
     const qint64 size = qint64(mib) << 20;
     if (QFileInfo(path).size() == size)

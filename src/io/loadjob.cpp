@@ -1,4 +1,5 @@
 #include "loadjob.h"
+#include "pageprefaulter.h"
 #include "sampleload.h"
 
 LoadJob::LoadJob(const Request &request, std::function<void()> notify)
@@ -54,9 +55,13 @@ bool LoadJob::afterChunk(qint64 done)
 
 void LoadJob::run()
 {
-    const qint64 done = readSamples(*request.file, *request.stream, request.bitsPerSample, request.startSample,
-                                    request.out, request.count, [this](qint64 n) { return afterChunk(n); },
-                                    request.index, request.mode);
+    qint64 done = 0;
+    {
+        const PagePrefaulter prefaulter(request.out, request.count, loadedCount);
+        done = readSamples(
+            *request.file, *request.stream, request.bitsPerSample, request.startSample, request.out, request.count,
+            [this](qint64 n) { return afterChunk(n); }, request.index, request.mode);
+    }
     loadedCount.store(done, std::memory_order_relaxed);
     finished.store(true, std::memory_order_release);
     notify();

@@ -1,5 +1,6 @@
 #include "sampleload.h"
 #include "byteconversion.h"
+#include "pageprefaulter.h"
 #include "samplereader.h"
 
 #include <QFile>
@@ -7,8 +8,9 @@
 #include <QTextStream>
 
 #include <algorithm>
-#include <limits>
+#include <atomic>
 #include <cstring>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -100,8 +102,8 @@ bool openSampleFile(QFile &file, const QString &path)
     return info.isFile() && file.open(QIODevice::ReadOnly | QIODevice::Text);
 }
 
-qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress, CharacterIndex *index, InputMode mode)
+qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out, qint64 count,
+                   const LoadProgress &progress, CharacterIndex *index, InputMode mode)
 {
     if (mode != InputMode::Text)
         return readByteSamples(file, bitsPerSample, startSample, mode == InputMode::BytesLsbFirst, out, count,
@@ -135,7 +137,13 @@ LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSa
         samples.squeeze();
         return LoadStatus::OutOfMemory;
     }
-    samples.setFilled(
-        int(readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count, {}, nullptr, mode)));
+    std::atomic<qint64> front{0};
+    const PagePrefaulter prefaulter(samples.data(), plan.count, front);
+    const auto progress = [&front](qint64 done) {
+        front.store(done, std::memory_order_relaxed);
+        return true;
+    };
+    samples.setFilled(int(readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count,
+                                      progress, nullptr, mode)));
     return LoadStatus::Loaded;
 }

@@ -1,0 +1,118 @@
+#include "pageprefaulter.h"
+#include "samplevector.h"
+
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
+
+// The thread that maps a load's pages in from the back while the reader
+// fills the block from the front.
+class TestPagePrefaulter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void keepsWhatTheReaderWrites_data();
+    void keepsWhatTheReaderWrites();
+    void mapsPagesAheadOfTheReader();
+};
+
+namespace {
+
+constexpr int blockSize = 64 << 20;
+
+quint8 patternAt(qint64 i)
+{
+    return quint8((i * 131) >> 3);
+}
+
+// Writes the pattern from the front in 1 MiB steps, telling each step.
+void writeAsReader(SampleVector &samples, std::atomic<qint64> &front)
+{
+    constexpr qint64 step = qint64(1) << 20;
+    for (qint64 at = 0; at < blockSize; at += step) {
+        for (qint64 i = at; i < at + step; ++i)
+            samples[int(i)] = patternAt(i);
+        front.store(at + step, std::memory_order_relaxed);
+    }
+}
+
+#ifdef Q_OS_LINUX
+// Resident pages of the block beyond its first `skip` bytes.
+qint64 residentPagesFrom(const quint8 *block, qint64 skip)
+{
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto start = reinterpret_cast<quintptr>(block + skip) / quintptr(page) * quintptr(page);
+    const auto end = reinterpret_cast<quintptr>(block + blockSize);
+    std::vector<unsigned char> resident(size_t((end - start + quintptr(page) - 1) / quintptr(page)));
+    if (mincore(reinterpret_cast<void *>(start), end - start, resident.data()) != 0)
+        return -1;
+    return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
+}
+#endif
+
+} // namespace
+
+void TestPagePrefaulter::keepsWhatTheReaderWrites_data()
+{
+    QTest::addColumn<bool>("writtenBefore");
+    QTest::newRow("the reader writing meanwhile") << false;
+    QTest::newRow("a block written before, the reader behind") << true;
+}
+
+// Mapping pages in must never change a byte, whether the reader wrote it
+// before or writes it meanwhile.
+void TestPagePrefaulter::keepsWhatTheReaderWrites()
+{
+    QFETCH(bool, writtenBefore);
+    SampleVector samples;
+    samples.prepareFill(blockSize);
+    std::atomic<qint64> front{0};
+    if (writtenBefore) {
+        std::atomic<qint64> unused{0};
+        writeAsReader(samples, unused);
+        const PagePrefaulter prefaulter(samples.data(), blockSize, front);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    } else {
+        const PagePrefaulter prefaulter(samples.data(), blockSize, front);
+        writeAsReader(samples, front);
+    }
+    samples.setFilled(blockSize);
+    for (qint64 i = 0; i < blockSize; ++i) {
+        if (samples.at(int(i)) != patternAt(i))
+            QFAIL(qPrintable(QStringLiteral("byte %1 changed").arg(i)));
+    }
+}
+
+// With the reader standing still at the front, the rest of the block gets
+// mapped in, all but a few mebibytes the reader faults in itself.
+void TestPagePrefaulter::mapsPagesAheadOfTheReader()
+{
+#if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
+    SampleVector samples;
+    samples.prepareFill(blockSize);
+    // Older kernels refuse the request; the prefaulter then does nothing.
+    if (madvise(samples.data() + blockSize - 4096, 4096, MADV_POPULATE_WRITE) != 0)
+        QSKIP("this kernel cannot map pages in without touching them");
+    constexpr qint64 margin = qint64(4) << 20;
+    const qint64 before = residentPagesFrom(samples.data(), margin);
+    QVERIFY(before >= 0);
+    std::atomic<qint64> front{0};
+    const PagePrefaulter prefaulter(samples.data(), blockSize, front);
+    const long page = sysconf(_SC_PAGESIZE);
+    const qint64 wanted = (blockSize - margin) / page;
+    QTRY_VERIFY_WITH_TIMEOUT(residentPagesFrom(samples.data(), margin) >= wanted, 20000);
+    QVERIFY(before < wanted);
+#else
+    QSKIP("pages are mapped in ahead of a reader on Linux only");
+#endif
+}
+
+QTEST_APPLESS_MAIN(TestPagePrefaulter)
+#include "tst_pageprefaulter.moc"
