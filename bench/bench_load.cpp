@@ -134,11 +134,13 @@ int main(int argc, char **argv)
         benchmark::RegisterBenchmark(("window load" + suffix).c_str(), windowLoad, bits)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(1);
+            ->Iterations(1)
+            ->Repetitions(1);
         benchmark::RegisterBenchmark(("plain program" + suffix).c_str(), plainProgram, bits)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
-            ->Iterations(1);
+            ->Iterations(1)
+            ->Repetitions(1);
     }
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -148,8 +150,8 @@ int main(int argc, char **argv)
     for (const int bits : {1, 8}) {
         const std::string suffix = "/bit " + std::to_string(bits);
         reporter.ratio(("window load / plain program, Bit " + std::to_string(bits)).c_str(),
-                       "window load" + suffix + "/iterations:1/real_time",
-                       "plain program" + suffix + "/iterations:1/real_time", bits == 1 ? 0.6 : 1.5);
+                       "window load" + suffix + "/iterations:1/repeats:1/real_time",
+                       "plain program" + suffix + "/iterations:1/repeats:1/real_time", bits == 1 ? 0.6 : 1.5);
     }
     for (const int bits : {1, 8})
         reportPeak(bits);
