@@ -44,14 +44,13 @@ void writeAsReader(SampleVector &samples, std::atomic<qint64> &front)
 }
 
 #ifdef Q_OS_LINUX
-// Resident pages of the block beyond its first `skip` bytes.
-qint64 residentPagesFrom(const quint8 *block, qint64 skip)
+// Resident pages of the block beyond its first `skip` bytes, a whole number
+// of pages (the block starts on a huge page).
+qint64 residentPagesFrom(quint8 *block, qint64 skip)
 {
     const long page = sysconf(_SC_PAGESIZE);
-    const auto start = reinterpret_cast<quintptr>(block + skip) / quintptr(page) * quintptr(page);
-    const auto end = reinterpret_cast<quintptr>(block + blockSize);
-    std::vector<unsigned char> resident(size_t((end - start + quintptr(page) - 1) / quintptr(page)));
-    if (mincore(reinterpret_cast<void *>(start), end - start, resident.data()) != 0)
+    std::vector<unsigned char> resident(size_t((blockSize - skip + page - 1) / page));
+    if (mincore(block + skip, size_t(blockSize - skip), resident.data()) != 0)
         return -1;
     return std::count_if(resident.begin(), resident.end(), [](unsigned char r) { return r & 1; });
 }

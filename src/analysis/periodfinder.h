@@ -4,6 +4,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -20,7 +21,7 @@ struct PeriodCandidate
     bool hasPhase() const { return phase >= 0; }
     // The phase as a whole sample: a frame start just short of the period
     // is the one at 0.
-    qint64 firstFrameStart() const { return phase > period - 0.5 ? 0 : qint64(phase + 0.5); }
+    qint64 firstFrameStart() const { return phase > period - 0.5 ? 0 : qint64(std::llround(phase)); }
 };
 
 struct PeriodSearch

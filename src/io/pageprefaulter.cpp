@@ -8,7 +8,7 @@ namespace {
 
 // One huge page a call: small enough that a stop is heard within
 // milliseconds, large enough that the calls cost nothing beside the faults.
-constexpr quintptr step = quintptr(2) << 20;
+constexpr qint64 step = qint64(2) << 20;
 
 } // namespace
 
@@ -33,18 +33,18 @@ PagePrefaulter::~PagePrefaulter()
 void PagePrefaulter::run()
 {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    const auto start = reinterpret_cast<quintptr>(block);
-    quintptr top = start + quintptr(size);
+    // Offsets into the block of the huge page boundaries below them.
+    const auto misalignment = qint64(reinterpret_cast<quintptr>(block) % step);
+    qint64 top = size;
     while (!stopRequested.load(std::memory_order_relaxed)) {
-        const quintptr bottom = (top - 1) / step * step;
+        const qint64 bottom = (top - 1 + misalignment) / step * step - misalignment;
         // A step of room ahead of the reader: pages it is about to write it
         // faults in itself.
-        const quintptr front = start + quintptr(readerFront.load(std::memory_order_relaxed));
-        if (bottom < start || bottom <= front + step)
+        if (bottom < 0 || bottom <= readerFront.load(std::memory_order_relaxed) + step)
             return;
         // Fails on kernels before 5.14 (EINVAL) or when memory runs out;
         // the reader then faults the pages in itself, as without this.
-        if (madvise(reinterpret_cast<void *>(bottom), top - bottom, MADV_POPULATE_WRITE) != 0)
+        if (madvise(block + bottom, size_t(top - bottom), MADV_POPULATE_WRITE) != 0)
             return;
         top = bottom;
     }
