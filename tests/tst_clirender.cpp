@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "palette.h"
 #include "plainraster.h"
 #include "raster.h"
 #include "referencesamples.h"
@@ -67,15 +68,19 @@ void TestCliRender::rendersRaster_data()
     QTest::addColumn<int>("bits");
     QTest::addColumn<qint64>("start");
     QTest::addColumn<double>("period");
-    QTest::addColumn<int>("pointSize"); // 0: leave out --point (5)
-    QTest::addColumn<int>("rows");      // 0: leave out --rows
+    QTest::addColumn<int>("pointSize");   // 0: leave out --point (5)
+    QTest::addColumn<int>("rows");        // 0: leave out --rows
+    QTest::addColumn<QString>("palette"); // empty: leave out --palette (hue)
 
-    QTest::newRow("the sample, first 200 rows") << sampleFile() << 1 << qint64(0) << 61.25 << 3 << 200;
-    QTest::newRow("the sample, default point") << sampleFile() << 1 << qint64(0) << 61.25 << 0 << 40;
-    QTest::newRow("whole file, bit 2, start 7") << QString() << 2 << qint64(7) << 7.5 << 3 << 0;
-    QTest::newRow("bit 8 at point 1") << QString() << 8 << qint64(0) << 13.37 << 1 << 0;
-    QTest::newRow("bit 3, rows past the end") << QString() << 3 << qint64(1) << 2.5 << 5 << 100000;
-    QTest::newRow("last row partly filled") << QString() << 1 << qint64(0) << 64.0 << 2 << 0;
+    QTest::newRow("the sample, first 200 rows") << sampleFile() << 1 << qint64(0) << 61.25 << 3 << 200 << QString();
+    QTest::newRow("the sample, default point") << sampleFile() << 1 << qint64(0) << 61.25 << 0 << 40 << QString();
+    QTest::newRow("whole file, bit 2, start 7") << QString() << 2 << qint64(7) << 7.5 << 3 << 0 << QString();
+    QTest::newRow("bit 8 at point 1") << QString() << 8 << qint64(0) << 13.37 << 1 << 0 << QString();
+    QTest::newRow("bit 3, rows past the end") << QString() << 3 << qint64(1) << 2.5 << 5 << 100000 << QString();
+    QTest::newRow("last row partly filled") << QString() << 1 << qint64(0) << 64.0 << 2 << 0 << QString();
+    QTest::newRow("hue named") << QString() << 2 << qint64(0) << 9.5 << 2 << 0 << "hue";
+    QTest::newRow("grey, bit 3") << QString() << 3 << qint64(0) << 11.25 << 2 << 0 << "grey";
+    QTest::newRow("viridis, bit 8") << QString() << 8 << qint64(0) << 13.37 << 1 << 0 << "viridis";
 }
 
 void TestCliRender::rendersRaster()
@@ -86,6 +91,7 @@ void TestCliRender::rendersRaster()
     QFETCH(double, period);
     QFETCH(int, pointSize);
     QFETCH(int, rows);
+    QFETCH(QString, palette);
 
     const QTemporaryDir dir;
     if (file.isEmpty())
@@ -97,6 +103,8 @@ void TestCliRender::rendersRaster()
         arguments << QStringLiteral("--point") << QString::number(pointSize);
     if (rows > 0)
         arguments << QStringLiteral("--rows") << QString::number(rows);
+    if (!palette.isEmpty())
+        arguments << QStringLiteral("--palette") << palette;
     arguments << QStringLiteral("-o") << QStringLiteral("out.png") << file;
     const Run run = runCli(arguments, dir.path());
     QVERIFY2(run.exitCode == CliSuccess, qPrintable(run.err));
@@ -108,10 +116,7 @@ void TestCliRender::rendersRaster()
     const int point = pointSize > 0 ? pointSize : 5;
     const int allRows = int(std::ceil(samples.size() / period));
     const int shownRows = rows > 0 ? std::min(rows, allRows) : allRows;
-    const int colorCount = 1 << bits;
-    QVector<QRgb> colors(colorCount);
-    QVector<QRgb> selected(colorCount);
-    hueWheelColors(colorCount, colors.data(), selected.data());
+    const PaletteTables colors = paletteTables(paletteFromName(palette), 1 << bits);
     PlainRasterCase c;
     c.width = int(point * period);
     c.height = point * shownRows;
@@ -119,7 +124,7 @@ void TestCliRender::rendersRaster()
     c.pointSize = point;
     c.cursor = c.anchor = -1;
     QImage expected(c.width, c.height, QImage::Format_ARGB32);
-    plainRaster(expected, c, samples, colors, selected);
+    plainRaster(expected, c, samples, colors.plain, colors.selected);
 
     QCOMPARE(run.out, QStringLiteral("out.png: %1 × %2 pixels\n").arg(c.width).arg(c.height));
     const QImage written(dir.filePath(QStringLiteral("out.png")));
@@ -160,6 +165,9 @@ void TestCliRender::refuses_data()
                                << int(CliUsageError) << "varnel-cli: render takes one FILE\n";
     QTest::newRow("unknown option") << QStringList{"render", "--period", "8", "--zoom", "2", "-o", out, "FILE"}
                                     << int(CliUsageError) << "varnel-cli: Unknown option 'zoom'.\n";
+    QTest::newRow("unknown palette") << QStringList{"render", "--period", "8", "--palette", "Grey", "-o", out, "FILE"}
+                                     << int(CliUsageError)
+                                     << "varnel-cli: --palette takes hue, grey or viridis, not 'Grey'\n";
     QTest::newRow("missing file") << QStringList{"render", "--period", "8", "-o", out, "missing.txt"}
                                   << int(CliFileError) << "varnel-cli: cannot read missing.txt\n";
     QTest::newRow("empty file") << QStringList{"render", "--period", "8", "-o", out, "EMPTY"} << int(CliFileError)

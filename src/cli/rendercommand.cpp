@@ -1,12 +1,10 @@
 #include "rendercommand.h"
 #include "cli.h"
+#include "palette.h"
 #include "rasterexport.h"
 #include "wholeraster.h"
 
 #include <QCommandLineParser>
-
-#include <cmath>
-#include <vector>
 
 namespace {
 
@@ -21,6 +19,7 @@ struct RenderOptions
     double period = 0;
     int pointSize = 5;
     qint64 rows = -1;
+    Palette palette = Palette::HueWheel;
     QString output;
 };
 
@@ -53,6 +52,14 @@ bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options,
             return false;
         }
     }
+    const QString palette = parser.value(QStringLiteral("palette"));
+    const Palette named = paletteFromName(palette);
+    // The settings' reading falls back to the hue wheel; a typed name must be right.
+    if (paletteName(named) != palette) {
+        err << "varnel-cli: --palette takes hue, grey or viridis, not '" << palette << "'\n";
+        return false;
+    }
+    options.palette = named;
     options.output = parser.value(QStringLiteral("output"));
     if (options.output.isEmpty()) {
         err << "varnel-cli: render needs -o OUT.png\n";
@@ -78,6 +85,10 @@ int runRenderCommand(const QStringList &arguments, CliStreams streams)
     parser.addOption({QStringLiteral("point"), QStringLiteral("Edge of a point in pixels, 1 to 40 (default 5)."),
                       QStringLiteral("S"), QStringLiteral("5")});
     parser.addOption({QStringLiteral("rows"), QStringLiteral("Only the first R rows."), QStringLiteral("R")});
+    parser.addOption({QStringLiteral("palette"),
+                      QStringLiteral("Colours of the samples: hue, grey or viridis (default hue), as in the "
+                                     "view's Palette menu."),
+                      QStringLiteral("NAME"), paletteName(Palette::HueWheel)});
     parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
                       QStringLiteral("The PNG file to write (required)."),
                       QStringLiteral("OUT.png")});
@@ -103,9 +114,7 @@ int runRenderCommand(const QStringList &arguments, CliStreams streams)
         return loaded;
 
     const int colorCount = 1 << input.bitsPerSample;
-    std::vector<QRgb> colors(size_t(colorCount), 0);
-    std::vector<QRgb> selectedColors(size_t(colorCount), 0);
-    hueWheelColors(colorCount, colors.data(), selectedColors.data());
+    const PaletteTables colors = paletteTables(options.palette, colorCount);
 
     WholeRaster raster;
     raster.samples = samples.constData();
@@ -113,7 +122,7 @@ int runRenderCommand(const QStringList &arguments, CliStreams streams)
     raster.period = options.period;
     raster.pointSize = options.pointSize;
     raster.rowCount = options.rows;
-    raster.colors = ColorLookup::from(colors.data(), selectedColors.data(), colorCount);
+    raster.colors = ColorLookup::from(colors.plain.constData(), colors.selected.constData(), colorCount);
     const RasterExtent extent = raster.extent();
     if (samples.isEmpty()) {
         streams.err << "varnel-cli: " << input.path << " holds no samples to draw\n";

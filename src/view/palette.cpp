@@ -1,4 +1,5 @@
 #include "palette.h"
+#include "raster.h"
 
 #include <QColor>
 
@@ -49,12 +50,7 @@ PaletteTables paletteTables(Palette palette, int count)
     tables.plain.resize(n);
     tables.selected.resize(n);
     if (palette == Palette::HueWheel) {
-        const double step = 360.0 / count;
-        for (int i = 0; i < n; ++i) {
-            const int hue = int(i * step);
-            tables.plain[i] = QColor::fromHsv(hue, 250, 250, 255).rgb();
-            tables.selected[i] = QColor::fromHsv(hue, 100, 170, 255).rgb();
-        }
+        hueWheelColors(n, tables.plain.data(), tables.selected.data());
         return tables;
     }
     for (int i = 0; i < n; ++i) {
