@@ -3,7 +3,9 @@
 
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 #ifdef Q_OS_LINUX
@@ -21,6 +23,7 @@ private slots:
     void keepsWhatTheReaderWrites_data();
     void keepsWhatTheReaderWrites();
     void mapsPagesAheadOfTheReader();
+    void shortFillGivesPagesBack();
 };
 
 namespace {
@@ -110,6 +113,29 @@ void TestPagePrefaulter::mapsPagesAheadOfTheReader()
     QVERIFY(before < wanted);
 #else
     QSKIP("pages are mapped in ahead of a reader on Linux only");
+#endif
+}
+
+// A load aborted early keeps the memory of what it read, not of what was
+// mapped in ahead of it; the pages given back read as zero again.
+void TestPagePrefaulter::shortFillGivesPagesBack()
+{
+#ifdef Q_OS_LINUX
+    SampleVector samples;
+    samples.prepareFill(blockSize);
+    std::memset(samples.data(), 7, size_t(blockSize));
+    constexpr qint64 read = qint64(3) << 20;
+    samples.setFilled(int(read));
+
+    constexpr qint64 kept = qint64(4) << 20; // the read part, to a whole huge page
+    QCOMPARE(residentPagesFrom(samples.data(), kept), qint64(0));
+    QCOMPARE(samples.at(int(read) - 1), quint8(7));
+    samples.resize(blockSize);
+    QCOMPARE(samples.at(int(read)), quint8(0));
+    QCOMPARE(samples.at(blockSize - 1), quint8(0));
+    QCOMPARE(std::count(samples.begin(), samples.end(), quint8(7)), std::ptrdiff_t(read));
+#else
+    QSKIP("pages are given back on Linux only");
 #endif
 }
 

@@ -186,6 +186,16 @@ void SampleVector::prepareFill(int size)
 void SampleVector::setFilled(int size)
 {
     length = std::clamp(size, 0, reserved);
+#ifdef Q_OS_LINUX
+    // A load that stopped early may have had the rest of its block mapped
+    // in ahead of it; those pages go back to the system and read as zero.
+    if (mapped) {
+        const size_t keep = mappedLength(size_t(length));
+        const size_t all = mappedLength(size_t(reserved));
+        if (keep < all && madvise(block + keep, all - keep, MADV_DONTNEED) == 0)
+            dirtyEnd = int(std::min<qint64>(dirtyEnd, qint64(keep)));
+    }
+#endif
 }
 
 void SampleVector::setAllocationLimit(qint64 bytes)

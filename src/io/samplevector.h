@@ -60,7 +60,8 @@ public:
     // them and then calls setFilled. A block more than twice the size asked
     // for is given back first. Throws std::bad_alloc.
     void prepareFill(int size);
-    // The first `size` elements (at most the capacity) have been written.
+    // The first `size` elements (at most the capacity) have been written;
+    // whole pages of the block past them are given back to the system.
     void setFilled(int size);
 
     SampleVector mid(int position, int count = -1) const;
