@@ -12,6 +12,7 @@
 #include "benchapp.h"
 #include "benchfile.h"
 #include "mainwindow.h"
+#include "plainload.h"
 #include "ratioreport.h"
 
 #include <QApplication>
@@ -21,12 +22,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <memory>
-#include <vector>
 
 namespace {
 
@@ -62,29 +59,9 @@ void windowLoad(benchmark::State &state, int bits)
 
 void plainProgram(benchmark::State &state, int bits)
 {
-    const qint64 n = QFileInfo(path).size() / bits;
-    std::vector<char> piece(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        std::vector<quint8> samples(size_t(n), 0);
-        qint64 k = 0;
-        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
-            if (bits == 1) {
-                for (ssize_t i = 0; i < got && k < n; ++i)
-                    samples[size_t(k++)] = quint8(piece[size_t(i)] - '0');
-            } else {
-                for (ssize_t i = 0; i + bits <= got && k < n; i += bits) {
-                    unsigned value = 0;
-                    for (int j = 0; j < bits; ++j)
-                        value = value * 2 + unsigned(piece[size_t(i + j)] - '0');
-                    samples[size_t(k++)] = quint8(value);
-                }
-            }
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(samples.data());
-        benchmark::ClobberMemory();
-    }
+    const qint64 size = QFileInfo(path).size();
+    for (auto _ : state)
+        plainLoadOnce(path, size, bits);
 }
 
 qint64 statusKiB(const char *key)

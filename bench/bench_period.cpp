@@ -4,14 +4,12 @@
 // 2^31 samples in memory, the largest load.
 #include "benchapp.h"
 #include "periodfinder.h"
+#include "plainload.h"
 #include "ratioreport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cmath>
@@ -65,20 +63,9 @@ std::vector<quint8> fileSamples;
 
 void readAndConvert(benchmark::State &state)
 {
-    const qint64 n = QFileInfo(path).size();
-    std::vector<char> piece(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        std::vector<quint8> samples(size_t(n), 0);
-        qint64 k = 0;
-        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
-            for (ssize_t i = 0; i < got && k < n; ++i)
-                samples[size_t(k++)] = quint8(piece[size_t(i)] - '0');
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(samples.data());
-        benchmark::ClobberMemory();
-    }
+    const qint64 size = QFileInfo(path).size();
+    for (auto _ : state)
+        plainLoadOnce(path, size, 1);
 }
 
 void findInFile(benchmark::State &state)

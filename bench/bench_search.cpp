@@ -6,6 +6,7 @@
 #include "benchapp.h"
 #include "benchfile.h"
 #include "patternsearch.h"
+#include "plainload.h"
 #include "ratioreport.h"
 
 #include <QDir>
@@ -40,20 +41,9 @@ void plainRead(benchmark::State &state)
 
 void plainLoad(benchmark::State &state)
 {
-    const qint64 n = QFileInfo(path).size();
-    std::vector<char> piece(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        std::vector<quint8> samples(size_t(n), 0);
-        qint64 k = 0;
-        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
-            for (ssize_t i = 0; i < got && k < n; ++i)
-                samples[size_t(k++)] = quint8(piece[size_t(i)] - '0');
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(samples.data());
-        benchmark::ClobberMemory();
-    }
+    const qint64 size = QFileInfo(path).size();
+    for (auto _ : state)
+        plainLoadOnce(path, size, 1);
 }
 
 void search(benchmark::State &state)
