@@ -80,6 +80,26 @@ struct Tables
     QVector<QRgb> selected;
 };
 
+// A raster drawn with the hue-wheel tables a view of `colorCount` values has.
+WholeRaster hueRasterOf(const SampleVector &samples, double period, int pointSize, int colorCount)
+{
+    const Tables tables(colorCount);
+    WholeRaster raster;
+    raster.samples = samples.constData();
+    raster.sampleCount = samples.size();
+    raster.period = period;
+    raster.pointSize = pointSize;
+    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), colorCount);
+    return raster;
+}
+
+// The file an export must leave as it is when it fails or is cancelled.
+bool writeOldPicture(const QString &path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write("old picture") == 11;
+}
+
 // The first pixel where two pictures differ, or an empty string.
 QString firstMismatch(const QImage &actual, const QImage &expected)
 {
@@ -231,13 +251,7 @@ void TestRasterExport::rowRange()
     QFETCH(qint64, expectedRows);
 
     const SampleVector samples = randomSamples(1000, 4, 7);
-    const Tables tables(4);
-    WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
-    raster.period = 7.25;
-    raster.pointSize = 3;
-    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 4);
+    WholeRaster raster = hueRasterOf(samples, 7.25, 3, 4);
 
     const QTemporaryDir dir;
     const QString wholePath = dir.filePath(QStringLiteral("whole.png"));
@@ -293,13 +307,7 @@ void TestRasterExport::sizeLimit()
 void TestRasterExport::refusesOversizeRaster()
 {
     const SampleVector samples(1 << 21, 1);
-    const Tables tables(2);
-    WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
-    raster.period = 2.0;
-    raster.pointSize = 1;
-    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 2);
+    WholeRaster raster = hueRasterOf(samples, 2.0, 1, 2);
 
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("big.png"));
@@ -355,23 +363,14 @@ void TestRasterExport::writeErrors()
         folder = dir.filePath(QStringLiteral("locked"));
         QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("locked")));
         path = folder + QStringLiteral("/picture.png");
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old picture");
-        old.close();
+        QVERIFY(writeOldPicture(path));
         QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
         QVERIFY(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadOther | QFile::ExeOther));
     }
     const QStringList before = QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
 
     const SampleVector samples = randomSamples(300, 2, 3);
-    const Tables tables(2);
-    WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
-    raster.period = 10;
-    raster.pointSize = 2;
-    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 2);
+    WholeRaster raster = hueRasterOf(samples, 10, 2, 2);
     QImage picture(20, 10, QImage::Format_ARGB32);
     picture.fill(Qt::red);
 
@@ -413,20 +412,10 @@ void TestRasterExport::writeFailsHalfway()
     QFETCH(bool, whole);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.png"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old picture");
-    }
+    QVERIFY(writeOldPicture(path));
     // Random samples at point 1 compress badly: far more than the limit.
     const SampleVector samples = randomSamples(400000, 256, 11);
-    const Tables tables(256);
-    WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
-    raster.period = 400;
-    raster.pointSize = 1;
-    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 256);
+    WholeRaster raster = hueRasterOf(samples, 400, 1, 256);
     QImage picture(400, 1000, QImage::Format_RGB32);
     renderRows(raster, 0, picture.height(), picture.bits(), picture.bytesPerLine());
 
@@ -469,19 +458,9 @@ void TestRasterExport::cancelKeepsOldFile()
     QFETCH(qint64, bandBytes);
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.png"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old picture");
-    }
+    QVERIFY(writeOldPicture(path));
     const SampleVector samples = randomSamples(20000, 2, 5);
-    const Tables tables(2);
-    WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
-    raster.period = 61.25;
-    raster.pointSize = 3;
-    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 2);
+    WholeRaster raster = hueRasterOf(samples, 61.25, 3, 2);
 
     QVector<qint64> reports;
     qint64 total = 0;
@@ -507,19 +486,9 @@ void TestRasterExport::replacesOldFile()
 {
     const QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("picture.png"));
-    {
-        QFile old(path);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("old picture");
-    }
+    QVERIFY(writeOldPicture(path));
     const SampleVector samples = randomSamples(500, 2, 9);
-    const Tables tables(2);
-    WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
-    raster.period = 9.5;
-    raster.pointSize = 4;
-    raster.colors = ColorLookup::from(tables.colors.constData(), tables.selected.constData(), 2);
+    WholeRaster raster = hueRasterOf(samples, 9.5, 4, 2);
     QCOMPARE(exportTo(raster, path), ExportOutcome::Status::Written);
     QCOMPARE(QImage(path).size(), QSize(38, 53 * 4));
     QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
