@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -157,6 +158,19 @@ constexpr int rtIcon = 3;
 constexpr int rtGroupIcon = 14;
 constexpr int rtManifest = 24;
 
+// The shared libraries an ELF file names as needed, from `readelf -d`.
+QStringList neededLibraries(const QByteArray &dynamicSection)
+{
+    static const QRegularExpression needed(QStringLiteral("\\(NEEDED\\).*\\[([^\\]]+)\\]"));
+    QStringList libraries;
+    for (const QByteArray &line : dynamicSection.split('\n')) {
+        const QRegularExpressionMatch match = needed.match(QString::fromLocal8Bit(line));
+        if (match.hasMatch())
+            libraries.append(match.captured(1));
+    }
+    return libraries;
+}
+
 QString requireTool(const char *name)
 {
     return QStandardPaths::findExecutable(QString::fromLatin1(name));
@@ -181,6 +195,8 @@ private slots:
     void manifestRequests();
     void resourceScriptCompiles();
     void installGivesFiles();
+    void widgetsOnlyWhereNeeded_data();
+    void widgetsOnlyWhereNeeded();
 };
 
 void TestPackaging::initTestCase()
@@ -462,6 +478,32 @@ void TestPackaging::installGivesFiles()
         QVERIFY2(!image.isNull(), qPrintable(icon));
         QCOMPARE(image.size(), QSize(size, size));
     }
+}
+
+void TestPackaging::widgetsOnlyWhereNeeded_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::addColumn<bool>("widgets");
+
+    // The window needs them, which shows the reading of the list works.
+    QTest::newRow("varnel") << QStringLiteral(VARNEL_EXECUTABLE) << true;
+    QTest::newRow("varnel-cli") << QStringLiteral(VARNEL_CLI) << false;
+}
+
+void TestPackaging::widgetsOnlyWhereNeeded()
+{
+    QFETCH(QString, program);
+    QFETCH(bool, widgets);
+    const QString readelf = requireTool("readelf");
+    if (readelf.isEmpty())
+        QSKIP("readelf (binutils) is not installed");
+    const ToolRun run = runTool(readelf, {QStringLiteral("-d"), program});
+    QVERIFY(run.started);
+    QVERIFY2(run.exitCode == 0, run.output.constData());
+    const QStringList libraries = neededLibraries(run.output);
+    QVERIFY2(libraries.filter(QStringLiteral("libQt5Core")).size() == 1, qPrintable(libraries.join(QLatin1Char(' '))));
+    QVERIFY2(libraries.filter(QStringLiteral("libQt5Widgets")).isEmpty() != widgets,
+             qPrintable(libraries.join(QLatin1Char(' '))));
 }
 
 QTEST_GUILESS_MAIN(TestPackaging)
