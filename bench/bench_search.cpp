@@ -3,6 +3,8 @@
 // default), against one plain read() of the same file in 1 MiB pieces, and
 // against the plain program of the load benchmark that also turns each
 // character into a sample (what loading the file costs at the least).
+// Then "1" over the same file: a match at every other character, all
+// counted and held, against the same plain read.
 #include "benchapp.h"
 #include "benchfile.h"
 #include "patternsearch.h"
@@ -46,17 +48,27 @@ void plainLoad(benchmark::State &state)
         plainLoadOnce(path, size, 1);
 }
 
-void search(benchmark::State &state)
+void searchFor(benchmark::State &state, const QByteArray &bits)
 {
     const SearchInput input{path, 1, 0, QFileInfo(path).size()};
     qint64 found = 0;
     for (auto _ : state) {
-        const SearchResult result = searchFile(input, pattern);
+        const SearchResult result = searchFile(input, bits);
         if (result.status != SearchStatus::Complete)
             state.SkipWithError("the search did not complete");
         found = result.matches.count();
     }
     state.counters["matches"] = double(found);
+}
+
+void search(benchmark::State &state)
+{
+    searchFor(state, pattern);
+}
+
+void searchOne(benchmark::State &state)
+{
+    searchFor(state, "1");
 }
 
 } // namespace
@@ -69,6 +81,7 @@ int main(int argc, char **argv)
     benchmark::RegisterBenchmark("plain read", plainRead)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("plain load, Bit 1", plainLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
     benchmark::RegisterBenchmark("search, 24 bits", search)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("search, \"1\"", searchOne)->Unit(benchmark::kMillisecond)->UseRealTime();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
@@ -76,6 +89,8 @@ int main(int argc, char **argv)
                 QFileInfo(path).size() >> 20);
     reporter.ratio("search / plain read", "search, 24 bits/real_time", "plain read/real_time", 1.0);
     reporter.ratio("search / plain load", "search, 24 bits/real_time", "plain load, Bit 1/real_time", 1.0);
+    reporter.ratio("search \"1\", every match counted / plain read", "search, \"1\"/real_time", "plain read/real_time",
+                   2.0);
     benchmark::Shutdown();
     return 0;
 }

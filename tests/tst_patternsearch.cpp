@@ -217,22 +217,53 @@ void TestPatternSearch::matchSetQueries_data()
 {
     QTest::addColumn<int>("span");
     QTest::addColumn<int>("step");
+    QTest::addColumn<int>("fill"); // 0 one at a time, 1 a word at a time, 2 copied from two halves
 
-    QTest::newRow("sparse list") << 100000 << 997;
-    QTest::newRow("dense bitmap") << 100000 << 3;
-    QTest::newRow("every offset") << 5000 << 1;
+    for (int fill = 0; fill < 3; ++fill) {
+        const char *how = fill == 0 ? "" : fill == 1 ? ", by words" : ", merged";
+        QTest::addRow("sparse list%s", how) << 100000 << 997 << fill;
+        QTest::addRow("dense bitmap%s", how) << 100000 << 3 << fill;
+        QTest::addRow("every offset%s", how) << 5000 << 1 << fill;
+    }
 }
 
 void TestPatternSearch::matchSetQueries()
 {
     QFETCH(int, span);
     QFETCH(int, step);
+    QFETCH(int, fill);
 
-    MatchSet set(span);
     std::vector<qint64> reference;
-    for (qint64 offset = 5; offset < span; offset += step + (offset % 7 == 0 ? 1 : 0)) {
-        set.add(offset);
+    for (qint64 offset = 5; offset < span; offset += step + (offset % 7 == 0 ? 1 : 0))
         reference.push_back(offset);
+    MatchSet set(span);
+    if (fill == 0) {
+        for (const qint64 offset : reference)
+            set.add(offset);
+    } else if (fill == 1) {
+        // Words that start anywhere, as a scan from an odd base hands them over.
+        for (size_t i = 0; i < reference.size();) {
+            const qint64 first = reference[i] - 3;
+            std::uint64_t bits = 0;
+            for (; i < reference.size() && reference[i] - first < 64; ++i)
+                bits |= std::uint64_t(1) << (reference[i] - first);
+            set.addBits(first, bits);
+        }
+    } else {
+        // Two halves, the second held from its own start (not a multiple
+        // of 64), each with offsets past the part it may give.
+        const qint64 cut = span / 2 + 13;
+        MatchSet low(span);
+        MatchSet high(span - cut);
+        for (const qint64 offset : reference) {
+            low.add(offset);
+            if (offset >= cut)
+                high.add(offset - cut);
+        }
+        low.finish();
+        high.finish();
+        set.addFrom(low, 0, cut);
+        set.addFrom(high, cut, span);
     }
     set.finish();
     QCOMPARE(set.count(), qint64(reference.size()));

@@ -45,6 +45,50 @@ void MatchSet::add(qint64 offset)
         toBitmap();
 }
 
+void MatchSet::addBits(qint64 first, std::uint64_t bits)
+{
+    if (!bits)
+        return;
+    const int n = popcount(bits);
+    if (!bitmapMode) {
+        if (qint64(list.size()) + n <= spanLength / 64 + 64) {
+            for (; bits; bits &= bits - 1)
+                list.push_back(first + qCountTrailingZeroBits(quint64(bits)));
+            total += n;
+            return;
+        }
+        toBitmap();
+    }
+    total += n;
+    const auto word = size_t(first >> 6);
+    const int shift = int(first & 63);
+    words[word] |= bits << shift;
+    // Set bits past the word lie below the span, so the next word exists.
+    if (shift != 0 && (bits >> (64 - shift)) != 0)
+        words[word + 1] |= bits >> (64 - shift);
+}
+
+void MatchSet::addFrom(const MatchSet &other, qint64 shift, qint64 end)
+{
+    if (!other.bitmapMode) {
+        for (const qint64 offset : other.list) {
+            if (shift + offset >= end)
+                break;
+            add(shift + offset);
+        }
+        return;
+    }
+    for (size_t w = 0; w < other.words.size(); ++w) {
+        const qint64 first = shift + qint64(w) * 64;
+        if (first >= end)
+            break;
+        std::uint64_t bits = other.words[w];
+        if (end - first < 64)
+            bits &= (std::uint64_t(1) << (end - first)) - 1;
+        addBits(first, bits);
+    }
+}
+
 void MatchSet::toBitmap()
 {
     words.assign(size_t(spanLength / 64 + 1), 0);

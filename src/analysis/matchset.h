@@ -18,6 +18,11 @@ public:
 
     // Offsets come in increasing order. May throw std::bad_alloc.
     void add(qint64 offset);
+    // The offsets first + k for each bit k set in `bits`, all past those
+    // added before: a whole word of a bit plane at once.
+    void addBits(qint64 first, std::uint64_t bits);
+    // The offsets of `other` below end - shift, each plus `shift`.
+    void addFrom(const MatchSet &other, qint64 shift, qint64 end);
     // Builds the index for at() and indexOf(); call once all are added.
     void finish();
 

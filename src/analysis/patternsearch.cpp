@@ -1,4 +1,5 @@
 #include "patternsearch.h"
+#include "bitspelling.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -79,6 +80,18 @@ void makePlanes(const char *text, qint64 size, std::uint64_t *ones, std::uint64_
 
 std::atomic<VectorWidth> widestAllowed{VectorWidth::Avx512};
 
+// The surviving starts of word w, those past lastStart dropped.
+inline void handOver(qint64 w, std::uint64_t alive, qint64 lastStart, qint64 base, const PatternMatcher::Sink &found)
+{
+    const qint64 first = w * 64;
+    if (first > lastStart)
+        return;
+    if (lastStart - first < 63)
+        alive &= (std::uint64_t(2) << (lastStart - first)) - 1;
+    if (alive)
+        found(base + first, alive);
+}
+
 constexpr int maxHead = 12;
 
 #ifdef VARNEL_SEARCH_AVX2
@@ -129,7 +142,7 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) bool makePlanesAvx512(co
 
 __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64
 matchWordsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words, qint64 lastStart,
-                 qint64 base, const std::function<void(qint64)> &found)
+                 qint64 base, const PatternMatcher::Sink &found)
 {
     // Enough pattern characters that few steps go on past them: a branch
     // that goes either way costs more than a few more characters.
@@ -159,14 +172,8 @@ matchWordsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qi
         }
         alignas(64) std::uint64_t alive[8];
         _mm512_store_si512(alive, survivors);
-        for (int k = 0; k < 8; ++k) {
-            for (std::uint64_t bits = alive[k]; bits; bits &= bits - 1) {
-                const qint64 p = (w + k) * 64 + qint64(qCountTrailingZeroBits(quint64(bits)));
-                if (p > lastStart)
-                    break;
-                found(base + p);
-            }
-        }
+        for (int k = 0; k < 8; ++k)
+            handOver(w + k, alive[k], lastStart, base, found);
     }
     return w;
 }
@@ -214,7 +221,7 @@ __attribute__((target("avx2"))) bool makePlanesAvx2(const char *text, qint64 siz
 // the words done.
 __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const planes[2], const quint8 *pattern,
                                                       qint64 m, qint64 words, qint64 lastStart, qint64 base,
-                                                      const std::function<void(qint64)> &found)
+                                                      const PatternMatcher::Sink &found)
 {
     // Enough pattern characters that few steps go on past them: a branch
     // that goes either way costs more than a few more characters.
@@ -250,14 +257,8 @@ __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const
         }
         alignas(32) std::uint64_t alive[4];
         _mm256_store_si256(reinterpret_cast<__m256i *>(alive), survivors);
-        for (int k = 0; k < 4; ++k) {
-            for (std::uint64_t bits = alive[k]; bits; bits &= bits - 1) {
-                const qint64 p = (w + k) * 64 + qint64(qCountTrailingZeroBits(quint64(bits)));
-                if (p > lastStart)
-                    break;
-                found(base + p);
-            }
-        }
+        for (int k = 0; k < 4; ++k)
+            handOver(w + k, alive[k], lastStart, base, found);
     }
     return w;
 }
@@ -320,7 +321,7 @@ PatternMatcher::PatternMatcher(const QByteArray &bits)
         pattern.push_back(c == '1');
 }
 
-bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std::function<void(qint64)> &found) const
+bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const Sink &found) const
 {
     const qint64 m = length();
     if (m == 0 || size < m)
@@ -358,7 +359,7 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const std:
 }
 
 void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord, qint64 lastStart,
-                               qint64 base, const std::function<void(qint64)> &found) const
+                               qint64 base, const Sink &found) const
 {
     const qint64 m = length();
     // Plane and shift of each pattern character; the first few are tried
@@ -376,13 +377,7 @@ void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 from
             const int s = int(j & 63);
             alive &= (plane[0] >> s) | ((plane[1] << 1) << (63 - s));
         }
-        while (alive) {
-            const qint64 p = w * 64 + qint64(qCountTrailingZeroBits(quint64(alive)));
-            if (p > lastStart)
-                break;
-            found(base + p);
-            alive &= alive - 1;
-        }
+        handOver(w, alive, lastStart, base, found);
     }
 }
 
@@ -446,7 +441,9 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
                 }
                 share.matches = MatchSet(to - from);
                 std::unique_ptr<char[]> buffer(new char[size_t(blockSize + keep)]);
-                const auto add = [&share, from](qint64 offset) { share.matches.add(offset - from); };
+                const auto add = [&share, from](qint64 first, std::uint64_t bits) {
+                    share.matches.addBits(first - from, bits);
+                };
                 for (qint64 b = share.firstBlock; b < share.endBlock && !cancel; ++b) {
                     const qint64 start = b * blockSize;
                     const qint64 length = std::min(blockSize, size - start);
@@ -504,8 +501,7 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
     const qint64 finalEnd = searched - keep;
     for (Share &share : shares) {
         const qint64 from = share.firstBlock * blockSize;
-        for (qint64 o = share.matches.nextFrom(0); o >= 0 && from + o < finalEnd; o = share.matches.nextFrom(o + 1))
-            matches.add(from + o);
+        matches.addFrom(share.matches, from, finalEnd);
         share.matches = MatchSet();
     }
     return searched;
@@ -529,7 +525,7 @@ SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matc
     const qint64 keep = matcher.length() - 1;
     std::vector<char> bytes(static_cast<size_t>(blockBytes));
     std::vector<char> text(size_t(blockBytes * 8 + keep));
-    const auto add = [&result](qint64 offset) { result.matches.add(offset); };
+    const auto add = [&result](qint64 first, std::uint64_t bits) { result.matches.addBits(first, bits); };
     qint64 kept = 0;
     qint64 done = 0; // characters searched, the kept ones among them
     int skip = int(firstBit % 8);
@@ -541,7 +537,7 @@ SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matc
         for (qint64 i = 0; i < got; ++i) {
             const auto byte = uchar(bytes[size_t(i)]);
             for (int k = skip; k < 8; ++k)
-                *out++ = char('0' + ((msbFirst ? byte >> (7 - k) : byte >> k) & 1));
+                *out++ = bitCharacter(msbFirst ? byte >> (7 - k) : byte >> k);
             skip = 0;
         }
         const qint64 fresh = std::min<qint64>(out - (text.data() + kept), total - done);
@@ -619,7 +615,7 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
         QTextStream stream;
         bool onStream = false;
         bool firstBlock = done == 0;
-        const auto add = [&result](qint64 offset) { result.matches.add(offset); };
+        const auto add = [&result](qint64 first, std::uint64_t bits) { result.matches.addBits(first, bits); };
         while (done < total) {
             const qint64 want = std::min(blockSize, total - done);
             char *fresh = buffer.get() + kept;

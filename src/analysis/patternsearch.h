@@ -34,15 +34,20 @@ public:
 
     int length() const { return int(pattern.size()); }
 
+    // Matches at first + k for each bit k set in `bits`; never called
+    // with no bit set.
+    using Sink = std::function<void(qint64 first, std::uint64_t bits)>;
+
     // Every position p in [0, size - length()] where text[p..] matches,
-    // handed to `found` as base + p in increasing order. Returns whether
-    // every byte of the text is a character of its own: no carriage
-    // return, nothing of 0x80 or more.
-    bool scan(const char *text, qint64 size, qint64 base, const std::function<void(qint64)> &found) const;
+    // handed to `found` as base + p in increasing order, up to 64 a call
+    // (a pattern that matches nearly everywhere costs a call a word, not a
+    // call a match). Returns whether every byte of the text is a character
+    // of its own: no carriage return, nothing of 0x80 or more.
+    bool scan(const char *text, qint64 size, qint64 base, const Sink &found) const;
 
 private:
     void scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord, qint64 lastStart, qint64 base,
-                   const std::function<void(qint64)> &found) const;
+                   const Sink &found) const;
 
     std::vector<quint8> pattern; // 1 for '1'
 
@@ -80,6 +85,7 @@ enum class SearchStatus {
     Stopped,
     NotOpened,
     OutOfMemory,
+    Failed, // anything else thrown inside the search
 };
 
 struct SearchResult

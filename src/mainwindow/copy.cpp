@@ -1,3 +1,4 @@
+#include "bitspelling.h"
 #include "characterindex.h"
 #include "copyrange.h"
 #include "mainwindow.h"
@@ -48,10 +49,7 @@ QString MainWindow::byteModeCopy() const
         return {};
     }
     QChar *out = text.data();
-    for (int i = 0; i < count; ++i) {
-        const unsigned value = samples.at(first + i);
-        for (int b = bitsPerSample - 1; b >= 0; --b)
-            *out++ = QLatin1Char((value >> b) & 1 ? '1' : '0');
-    }
+    for (int i = 0; i < count; ++i)
+        out = spellBits(samples.at(first + i), bitsPerSample, out);
     return text;
 }
