@@ -8,8 +8,8 @@
 #include "testsupport.h"
 
 #include <QClipboard>
-#include <QCommandLineParser>
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QSettings>
@@ -111,8 +111,8 @@ void TestByteMode::conversion_data()
         for (const bool lsb : {false, true}) {
             const QByteArray order = lsb ? "LSB" : "MSB";
             for (const int first : {0, 3, 7}) {
-                const QByteArray tail = order + ", " + QByteArray::number(bits) + " bits from bit " +
-                                        QByteArray::number(first);
+                const QByteArray tail =
+                    order + ", " + QByteArray::number(bits) + " bits from bit " + QByteArray::number(first);
                 QTest::newRow("one byte, " + tail) << one << bits << lsb << first;
                 QTest::newRow("mixed, " + tail) << mixed << bits << lsb << first;
                 QTest::newRow("runs, " + tail) << runs << bits << lsb << first;
@@ -352,7 +352,7 @@ void TestByteMode::cliInputOption()
     QFETCH(bool, ok);
 
     QCommandLineParser parser;
-    addInputOptions(parser);
+    parser.addOptions(inputOptions());
     QStringList arguments{QStringLiteral("period")};
     if (!value.isNull())
         arguments << QStringLiteral("--input") << value;

@@ -12,16 +12,16 @@ namespace {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
-    {"period", "period [--bits N] [--start S] [--top K] FILE", runPeriodCommand},
-    {"find", "find [--bits N] [--start S] [--count] PATTERN FILE", runFind},
-    {"render", "render [--bits N] [--start S] --period P [--point S] [--rows R] -o OUT.png FILE", runRenderCommand},
+    {"period", periodSyntax, runPeriodCommand},
+    {"find", findSyntax, runFind},
+    {"render", renderSyntax, runRenderCommand},
 };
 
 void writeUsage(QTextStream &stream)
 {
     stream << "Usage: varnel-cli COMMAND [OPTIONS] FILE\n\nCommands:\n";
     for (const CliCommand &command : commands) {
-        stream << "  " << command.synopsis << "\n";
+        stream << "  " << cliSynopsis(QString::fromLatin1(command.name), command.syntax()) << "\n";
     }
     stream << "\n'varnel-cli COMMAND --help' describes a command's options.\n";
 }

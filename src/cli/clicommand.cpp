@@ -3,18 +3,65 @@
 #include "sampleload.h"
 
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QFileInfo>
 
-void addInputOptions(QCommandLineParser &parser)
+#include <algorithm>
+
+QList<QCommandLineOption> inputOptions()
 {
-    parser.addOption({QStringLiteral("bits"), QStringLiteral("Characters a sample, 1 to 8 (default 1)."),
-                      QStringLiteral("N"), QStringLiteral("1")});
-    parser.addOption({QStringLiteral("start"), QStringLiteral("The first sample to load (default 0)."),
-                      QStringLiteral("S"), QStringLiteral("0")});
-    parser.addOption({QStringLiteral("input"),
-                      QStringLiteral("How the file becomes bits: text (characters 0 and 1, the default), "
-                                     "bytes-msb or bytes-lsb (its bytes, most or least significant bit first)."),
-                      QStringLiteral("MODE"), QStringLiteral("text")});
+    return {
+        {QStringLiteral("bits"), QStringLiteral("Characters a sample, 1 to 8 (default 1)."), QStringLiteral("N"),
+         QStringLiteral("1")},
+        {QStringLiteral("start"), QStringLiteral("The first sample to load (default 0)."), QStringLiteral("S"),
+         QStringLiteral("0")},
+        {QStringLiteral("input"),
+         QStringLiteral("How the file becomes bits: text (characters 0 and 1, the default), "
+                        "bytes-msb or bytes-lsb (its bytes, most or least significant bit first)."),
+         QStringLiteral("MODE"), QStringLiteral("text")},
+    };
+}
+
+QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples)
+{
+    if (startSample + loaded >= fileSamples)
+        return {};
+    if (startSample == 0)
+        return QCoreApplication::translate("MainWindow", "only the first %1 of the file's %2 samples were searched")
+            .arg(loaded)
+            .arg(fileSamples);
+    return QCoreApplication::translate("MainWindow",
+                                       "only the %1 samples from sample %2 on of the file's %3 were searched")
+        .arg(loaded)
+        .arg(startSample)
+        .arg(fileSamples);
+}
+
+QString cliSynopsis(const QString &name, const CliSyntax &syntax)
+{
+    QStringList words{name};
+    for (const QCommandLineOption &option : syntax.options) {
+        const QStringList names = option.names();
+        // As declared first: "-o" where that is a letter.
+        const QString first = names.constFirst();
+        QString word = (first.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + first;
+        if (!option.valueName().isEmpty())
+            word += QLatin1Char(' ') + option.valueName();
+        const bool required =
+            std::any_of(names.begin(), names.end(), [&](const QString &n) { return syntax.required.contains(n); });
+        words << (required ? word : QLatin1Char('[') + word + QLatin1Char(']'));
+    }
+    for (const CliArgument &argument : syntax.arguments)
+        words << argument.name;
+    return words.join(QLatin1Char(' '));
+}
+
+void setUpParser(QCommandLineParser &parser, const CliSyntax &syntax)
+{
+    parser.setApplicationDescription(syntax.description);
+    parser.addOptions(syntax.options);
+    for (const CliArgument &argument : syntax.arguments)
+        parser.addPositionalArgument(argument.name, argument.description);
 }
 
 bool readInputOptions(const QCommandLineParser &parser, const QString &path, CliInput &input, QTextStream &err)
@@ -28,8 +75,8 @@ bool readInputOptions(const QCommandLineParser &parser, const QString &path, Cli
     }
     input.startSample = parser.value(QStringLiteral("start")).toLongLong(&ok);
     if (!ok || input.startSample < 0) {
-        err << "varnel-cli: --start takes a sample index of 0 or more, not '"
-            << parser.value(QStringLiteral("start")) << "'\n";
+        err << "varnel-cli: --start takes a sample index of 0 or more, not '" << parser.value(QStringLiteral("start"))
+            << "'\n";
         return false;
     }
     if (!inputModeFromName(parser.value(QStringLiteral("input")), input.mode)) {

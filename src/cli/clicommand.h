@@ -4,6 +4,8 @@
 #include "inputmode.h"
 #include "samplevector.h"
 
+#include <QCommandLineOption>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTextStream>
@@ -17,13 +19,36 @@ struct CliStreams
     QTextStream &err;
 };
 
+// A positional argument, as the usage and --help name it.
+struct CliArgument
+{
+    QString name;
+    QString description;
+};
+
+// What a command accepts. Its parser is set up from this and the usage
+// text is written from it, so the usage cannot leave an option out.
+struct CliSyntax
+{
+    QString description;
+    QList<QCommandLineOption> options; // --help aside
+    QStringList required;              // names of the options it cannot do without
+    QList<CliArgument> arguments;
+};
+
 // One subcommand: `run` gets its own arguments, its name first.
 struct CliCommand
 {
     const char *name;
-    const char *synopsis; // the line the usage text shows for it
+    CliSyntax (*syntax)();
     int (*run)(const QStringList &arguments, CliStreams streams);
 };
+
+// The usage line of a command: every option, those it can do without in
+// brackets, then its arguments.
+QString cliSynopsis(const QString &name, const CliSyntax &syntax);
+
+void setUpParser(QCommandLineParser &parser, const CliSyntax &syntax);
 
 // Where and how a command reads its input file, from the options every
 // reading command shares.
@@ -35,8 +60,8 @@ struct CliInput
     InputMode mode = InputMode::Text;
 };
 
-// Adds --bits, --start and --input to `parser`.
-void addInputOptions(QCommandLineParser &parser);
+// --bits, --start and --input, which every command that reads a file takes.
+QList<QCommandLineOption> inputOptions();
 
 // Reads the shared options and the file argument. On a bad value writes one
 // line to `err` and returns false.
@@ -46,11 +71,18 @@ bool readInputOptions(const QCommandLineParser &parser, const QString &path, Cli
 // to `err` and returns CliFileError.
 int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err);
 
+// What a search over loaded samples leaves out: while the `loaded` samples
+// from `startSample` on stop short of the file's `fileSamples` (a load
+// capped or stopped), a sentence that says only those were searched;
+// otherwise empty. The window and varnel-cli say it alike.
+QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples);
+
 // Parses `arguments` and answers --help; returns -1 to go on, else the exit
 // code (a parse error is written to `err`).
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams streams);
 
 // varnel-cli find: the first sample of every match of a bit pattern.
+CliSyntax findSyntax();
 int runFind(const QStringList &arguments, CliStreams streams);
 
 #endif // VARNEL_CLICOMMAND_H

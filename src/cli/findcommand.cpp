@@ -6,19 +6,25 @@
 #include <QCommandLineParser>
 #include <QFileInfo>
 
-int runFind(const QStringList &arguments, CliStreams streams)
+CliSyntax findSyntax()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    CliSyntax syntax;
+    syntax.description =
         QStringLiteral("Prints the first sample of every match of PATTERN in the characters of the loaded samples, "
                        "one a line, counted from the first loaded sample as the window's Pos: shows it. PATTERN "
                        "is 0 and 1; spaces and _ are ignored. A match lies within one run of 0 and 1: any other "
-                       "character, a line feed too, ends it."));
-    addInputOptions(parser);
-    const QCommandLineOption count(QStringLiteral("count"), QStringLiteral("Print only the number of matches."));
-    parser.addOption(count);
-    parser.addPositionalArgument(QStringLiteral("PATTERN"), QStringLiteral("The bits to find, e.g. \"1111 1001\"."));
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file to search."));
+                       "character, a line feed too, ends it.");
+    syntax.options = inputOptions();
+    syntax.options.append({QStringLiteral("count"), QStringLiteral("Print only the number of matches.")});
+    syntax.arguments = {{QStringLiteral("PATTERN"), QStringLiteral("The bits to find, e.g. \"1111 1001\".")},
+                        {QStringLiteral("FILE"), QStringLiteral("The file to search.")}};
+    return syntax;
+}
+
+int runFind(const QStringList &arguments, CliStreams streams)
+{
+    QCommandLineParser parser;
+    setUpParser(parser, findSyntax());
     if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
         return exit;
 
@@ -55,9 +61,14 @@ int runFind(const QStringList &arguments, CliStreams streams)
     case SearchStatus::OutOfMemory:
         streams.err << "varnel-cli: too many matches in " << input.path << " for the memory\n";
         return CliFileError;
+    case SearchStatus::Failed:
+        streams.err << "varnel-cli: the search of " << input.path << " failed\n";
+        return CliFileError;
     }
+    if (const QString part = partialSearchText(plan.startSample, plan.count, plan.sampleCount); !part.isEmpty())
+        streams.err << "varnel-cli: " << part << "\n";
     const MatchSet &matches = result.matches;
-    if (parser.isSet(count)) {
+    if (parser.isSet(QStringLiteral("count"))) {
         streams.out << matches.count() << "\n";
         return CliSuccess;
     }

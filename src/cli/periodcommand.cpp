@@ -4,18 +4,25 @@
 
 #include <QCommandLineParser>
 
-int runPeriodCommand(const QStringList &arguments, CliStreams streams)
+CliSyntax periodSyntax()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    CliSyntax syntax;
+    syntax.description =
         QStringLiteral("Finds the repeating frame lengths of FILE read as the window reads it. Prints up to K "
                        "candidates, best first, one a line: the period in samples, the score (0 to 1) and, "
                        "when a frame start shows, the first sample from S where a frame starts. Prints nothing "
-                       "for a stream without repetition."));
-    addInputOptions(parser);
-    parser.addOption({QStringLiteral("top"), QStringLiteral("Candidates to print at most (default 5)."),
-                      QStringLiteral("K"), QStringLiteral("5")});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The bit file to read."));
+                       "for a stream without repetition.");
+    syntax.options = inputOptions();
+    syntax.options.append({QStringLiteral("top"), QStringLiteral("Candidates to print at most (default 5)."),
+                           QStringLiteral("K"), QStringLiteral("5")});
+    syntax.arguments = {{QStringLiteral("FILE"), QStringLiteral("The bit file to read.")}};
+    return syntax;
+}
+
+int runPeriodCommand(const QStringList &arguments, CliStreams streams)
+{
+    QCommandLineParser parser;
+    setUpParser(parser, periodSyntax());
     if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
         return exit;
     const QStringList files = parser.positionalArguments();

@@ -2,17 +2,12 @@
 #include "cli.h"
 #include "palette.h"
 #include "rasterexport.h"
+#include "viewgeometry.h"
 #include "wholeraster.h"
 
 #include <QCommandLineParser>
 
 namespace {
-
-// The ranges of the window's "Period:" and "Point:" inputs.
-constexpr double minimumPeriod = 2.0;
-constexpr double maximumPeriod = 999999.99;
-constexpr int minimumPoint = 1;
-constexpr int maximumPoint = 40;
 
 struct RenderOptions
 {
@@ -32,16 +27,16 @@ bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options,
     }
     bool ok = false;
     options.period = period.toDouble(&ok);
-    if (!ok || !(options.period >= minimumPeriod && options.period <= maximumPeriod)) {
-        err << "varnel-cli: --period takes a number from " << QString::number(minimumPeriod, 'g', 10) << " to "
-            << QString::number(maximumPeriod, 'g', 10) << ", not '" << period << "'\n";
+    if (!ok || !(options.period >= periodMinimum && options.period <= periodMaximum)) {
+        err << "varnel-cli: --period takes a number from " << QString::number(periodMinimum, 'g', 10) << " to "
+            << QString::number(periodMaximum, 'g', 10) << ", not '" << period << "'\n";
         return false;
     }
     const QString point = parser.value(QStringLiteral("point"));
     options.pointSize = point.toInt(&ok);
-    if (!ok || options.pointSize < minimumPoint || options.pointSize > maximumPoint) {
-        err << "varnel-cli: --point takes a whole number from " << minimumPoint << " to " << maximumPoint << ", not '"
-            << point << "'\n";
+    if (!ok || options.pointSize < pointSizeMinimum || options.pointSize > pointSizeMaximum) {
+        err << "varnel-cli: --point takes a whole number from " << pointSizeMinimum << " to " << pointSizeMaximum
+            << ", not '" << point << "'\n";
         return false;
     }
     if (parser.isSet(QStringLiteral("rows"))) {
@@ -70,29 +65,39 @@ bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options,
 
 } // namespace
 
-int runRenderCommand(const QStringList &arguments, CliStreams streams)
+CliSyntax renderSyntax()
 {
-    QCommandLineParser parser;
-    parser.setApplicationDescription(
+    CliSyntax syntax;
+    syntax.description =
         QStringLiteral(
             "Writes the raster of FILE as a PNG, as the view draws it without cursor and selection: "
             "trunc(P x S) pixels wide and S pixels for every row. Exit codes: 0 written, 1 the file "
             "could not be read or the picture not written, 2 bad options or a picture beyond the limit (%1).")
-            .arg(exportLimitText()));
-    addInputOptions(parser);
-    parser.addOption({QStringLiteral("period"), QStringLiteral("Samples a row, may be fractional (required)."),
-                      QStringLiteral("P")});
-    parser.addOption({QStringLiteral("point"), QStringLiteral("Edge of a point in pixels, 1 to 40 (default 5)."),
-                      QStringLiteral("S"), QStringLiteral("5")});
-    parser.addOption({QStringLiteral("rows"), QStringLiteral("Only the first R rows."), QStringLiteral("R")});
-    parser.addOption({QStringLiteral("palette"),
-                      QStringLiteral("Colours of the samples: hue, grey or viridis (default hue), as in the "
-                                     "view's Palette menu."),
-                      QStringLiteral("NAME"), paletteName(Palette::HueWheel)});
-    parser.addOption({{QStringLiteral("o"), QStringLiteral("output")},
-                      QStringLiteral("The PNG file to write (required)."),
-                      QStringLiteral("OUT.png")});
-    parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The file of samples."));
+            .arg(exportLimitText());
+    syntax.options = inputOptions();
+    syntax.options.append({
+        {QStringLiteral("period"), QStringLiteral("Samples a row, may be fractional (required)."), QStringLiteral("P")},
+        {QStringLiteral("point"),
+         QStringLiteral("Edge of a point in pixels, %1 to %2 (default 5).").arg(pointSizeMinimum).arg(pointSizeMaximum),
+         QStringLiteral("S"), QStringLiteral("5")},
+        {QStringLiteral("rows"), QStringLiteral("Only the first R rows."), QStringLiteral("R")},
+        {QStringLiteral("palette"),
+         QStringLiteral("Colours of the samples: hue, grey or viridis (default hue), as in the "
+                        "view's Palette menu."),
+         QStringLiteral("NAME"), paletteName(Palette::HueWheel)},
+        {{QStringLiteral("o"), QStringLiteral("output")},
+         QStringLiteral("The PNG file to write (required)."),
+         QStringLiteral("OUT.png")},
+    });
+    syntax.required = QStringList{QStringLiteral("period"), QStringLiteral("output")};
+    syntax.arguments = {{QStringLiteral("FILE"), QStringLiteral("The file of samples.")}};
+    return syntax;
+}
+
+int runRenderCommand(const QStringList &arguments, CliStreams streams)
+{
+    QCommandLineParser parser;
+    setUpParser(parser, renderSyntax());
     const int parsed = parseCommandLine(parser, arguments, streams);
     if (parsed >= 0)
         return parsed;

@@ -51,13 +51,7 @@ ImageExportChoice ExportOptionsDialog::choice() const
 
 WholeRaster ExportOptionsDialog::chosenRaster() const
 {
-    WholeRaster chosen = raster;
-    const ImageExportChoice c = choice();
-    if (c.kind == ImageExportChoice::Kind::RowRange) {
-        chosen.firstRow = c.firstRow;
-        chosen.rowCount = c.lastRow - c.firstRow + 1;
-    }
-    return chosen;
+    return choice().appliedTo(raster);
 }
 
 RasterExtent ExportOptionsDialog::chosenExtent() const

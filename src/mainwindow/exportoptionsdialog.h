@@ -14,6 +14,16 @@ struct ImageExportChoice
     Kind kind = Kind::WholeRaster;
     qint64 firstRow = 0; // RowRange: point rows, both inclusive
     qint64 lastRow = 0;
+
+    // `whole` with its rows limited as chosen.
+    WholeRaster appliedTo(WholeRaster whole) const
+    {
+        if (kind == Kind::RowRange) {
+            whole.firstRow = firstRow;
+            whole.rowCount = lastRow - firstRow + 1;
+        }
+        return whole;
+    }
 };
 
 // Asks for the visible view, the whole raster or a range of its rows, shows

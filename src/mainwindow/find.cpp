@@ -12,7 +12,8 @@ void MainWindow::setupFind()
     findController->setObjectName(QStringLiteral("findController"));
     connect(this, &MainWindow::loadStarting, findController, &FindController::stopSearch);
     connect(this, &MainWindow::samplesLoaded, findController, [this] {
-        findController->setSource({filePath, bitsPerSample, startSample, samples.size(), inputMode});
+        findController->setSource({filePath, bitsPerSample, startSample, samples.size(), inputMode},
+                                  qint64(sampleCount));
     });
 }
 

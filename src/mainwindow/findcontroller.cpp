@@ -1,4 +1,5 @@
 #include "findcontroller.h"
+#include "clicommand.h"
 #include "dphoto.h"
 #include "findbar.h"
 #include "matchmarks.h"
@@ -55,9 +56,10 @@ void FindController::close()
     view->setFocus(Qt::OtherFocusReason);
 }
 
-void FindController::setSource(const SearchInput &input)
+void FindController::setSource(const SearchInput &input, qint64 fileSamples)
 {
     source = input;
+    sourceFileSamples = fileSamples;
     if (!bar->isHidden())
         startSearch();
 }
@@ -113,14 +115,23 @@ void FindController::searchFinished()
     case SearchStatus::OutOfMemory:
         bar->statusLabel->setText(text("Too many matches for the memory"));
         return;
+    case SearchStatus::Failed:
+        bar->statusLabel->setText(text("The search failed: %1").arg(runner.failure()));
+        return;
     }
     found = runner.matches();
-    bar->statusLabel->setText(matchCountText(found->count()));
+    bar->statusLabel->setText(withPart(matchCountText(found->count())));
     showMarks(true);
     const int steps = pendingSteps;
     pendingSteps = 0;
     if (steps != 0)
         step(steps > 0 ? 1 : -1);
+}
+
+QString FindController::withPart(const QString &matchText) const
+{
+    const QString part = partialSearchText(source.startSample, source.sampleCount, sourceFileSamples);
+    return part.isEmpty() ? matchText : text("%1; %2").arg(matchText, part);
 }
 
 void FindController::showMarks(bool on)
@@ -157,7 +168,7 @@ void FindController::step(int direction)
         return;
     const qint64 count = found->count();
     if (count == 0) {
-        bar->statusLabel->setText(matchCountText(0));
+        bar->statusLabel->setText(withPart(matchCountText(0)));
         return;
     }
     qint64 next = 0;
@@ -179,6 +190,6 @@ void FindController::step(int direction)
     }
     current = next;
     const SampleSpan span = matchSamples(found->at(next), pattern.size(), source.bitsPerSample);
-    bar->statusLabel->setText(currentMatchText(next, count));
+    bar->statusLabel->setText(withPart(currentMatchText(next, count)));
     view->showSamples(int(span.first), int(span.last));
 }

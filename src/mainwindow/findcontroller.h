@@ -27,13 +27,15 @@ public:
     void findNext();
     void findPrevious();
 
-    // What the view now holds; a search for an open bar starts over.
-    void setSource(const SearchInput &input);
+    // What the view now holds, of a file of `fileSamples` samples; a
+    // search for an open bar starts over.
+    void setSource(const SearchInput &input, qint64 fileSamples);
     // The samples are about to change: stop and forget the matches.
     void stopSearch();
 
     bool isSearching() const { return runner.isRunning(); }
     std::shared_ptr<const MatchSet> matches() const { return found; }
+    SearchRunner &searchRunner() { return runner; }
 
 private:
     void patternEdited();
@@ -41,11 +43,15 @@ private:
     void searchFinished();
     void step(int direction);
     void showMarks(bool on);
+    // A match text, with what the search left out when the samples are
+    // only part of the file.
+    QString withPart(const QString &matchText) const;
 
     FindBar *bar;
     DPhoto *view;
     SearchRunner runner;
     SearchInput source;
+    qint64 sourceFileSamples = 0;
     QByteArray pattern; // of the search under way or finished
     std::shared_ptr<const MatchSet> found;
     qint64 current = -1;  // index of the match gone to last, -1 after a new search

@@ -47,13 +47,8 @@ void MainWindow::exportImage(const QString &path, const ImageExportChoice &choic
         imageExportEnded(writeImagePng(picture, path));
         return;
     }
-    WholeRaster raster = wholeRaster();
-    if (choice.kind == ImageExportChoice::Kind::RowRange) {
-        raster.firstRow = choice.firstRow;
-        raster.rowCount = choice.lastRow - choice.firstRow + 1;
-    }
     actionExportImage->setEnabled(false);
-    imageExport->start(raster, path);
+    imageExport->start(choice.appliedTo(wholeRaster()), path);
 }
 
 void MainWindow::imageExportEnded(const ExportOutcome &outcome)

@@ -1,7 +1,8 @@
 #include "mainwindow.h"
-#include "perioddialog.h"
 #include "findcontroller.h"
 #include "loadjob.h"
+#include "perioddialog.h"
+#include "viewgeometry.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -10,11 +11,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -91,6 +92,8 @@ MainWindow::MainWindow(QWidget *parent)
     connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancelAndWait);
 
     connect(&loadTimer, &QTimer::timeout, this, &MainWindow::pollLoad);
+    spinBoxStrLength->setRange(periodMinimum, periodMaximum);
+    spinBoxPointSize->setRange(pointSizeMinimum, pointSizeMaximum);
     // Ctrl+wheel in the view changes the point size; the spin box follows.
     photoWidget->setPointSizeRange(spinBoxPointSize->minimum(), spinBoxPointSize->maximum());
     connect(photoWidget, SIGNAL(sigPointSizeChanged(int)), spinBoxPointSize, SLOT(setValue(int)));

@@ -12,6 +12,14 @@
 // offsets are 64-bit: rows times the point size pass the int range long
 // before the sample count does.
 
+// The ranges of the period and the point size: the window's "Period:" and
+// "Point:" inputs take them at start-up, and varnel-cli render checks
+// against them.
+constexpr double periodMinimum = 2.0;
+constexpr double periodMaximum = 999999.99;
+constexpr int pointSizeMinimum = 1;
+constexpr int pointSizeMaximum = 40;
+
 // Where the view stands: its scroll offsets in content pixels, and the cursor
 // and anchor as sample indices.
 struct ViewPlace
