@@ -10,6 +10,8 @@
 #include <QInputDialog>
 #include <QtTest>
 
+#include <stdexcept>
+
 namespace {
 
 void enterInput(QLineEdit *input, qint64 value)
@@ -49,6 +51,9 @@ private slots:
     void goToSample();
     void loadCancelsSearch();
     void closeStopsSearch();
+    void partialSearchSaid_data();
+    void partialSearchSaid();
+    void failedSearchReported();
 
 private:
     bool open(MainWindow &window, const QByteArray &content, int bits = 1);
@@ -435,6 +440,62 @@ void TestFind::closeStopsSearch()
     window->close();
     QVERIFY(!controller(*window)->isSearching());
     window.reset();
+}
+
+void TestFind::partialSearchSaid_data()
+{
+    QTest::addColumn<qint64>("fileSamples");
+    QTest::addColumn<QString>("countText");
+
+    QTest::newRow("whole file") << qint64(16) << "2 matches";
+    QTest::newRow("first samples of a longer file")
+        << qint64(5000000000) << "2 matches; only the first 16 of the file's 5000000000 samples were searched";
+}
+
+// The bar says what a search of only part of the file left out, with the
+// count and with every step.
+void TestFind::partialSearchSaid()
+{
+    QFETCH(qint64, fileSamples);
+    QFETCH(QString, countText);
+
+    MainWindow window;
+    const QByteArray content("0110000001100000");
+    QVERIFY(open(window, content));
+    QTest::keyClick(window.photoWidget, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(bar(window)->patternEdit, QStringLiteral("11"));
+    // What a load capped at the vector's limit hands over.
+    controller(window)->setSource({dir.filePath(QStringLiteral("find.txt")), 1, 0, content.size()}, fileSamples);
+    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }, 20000));
+    QCOMPARE(bar(window)->statusLabel->text(), countText);
+    press(Qt::Key_Return);
+    QVERIFY(bar(window)->statusLabel->text().startsWith(QLatin1String("match 1 of 2")));
+    QCOMPARE(bar(window)->statusLabel->text().contains(QLatin1String("only the first 16")), fileSamples > 16);
+}
+
+// A search that throws leaves a message in the bar; the window goes on and
+// the next search works.
+void TestFind::failedSearchReported()
+{
+    MainWindow window;
+    QVERIFY(open(window, QByteArray("0110000001100000")));
+    QVERIFY(search(window, QStringLiteral("11")));
+    QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("2 matches"));
+    SearchRunner &runner = controller(window)->searchRunner();
+    runner.setSearchFunction([](const SearchInput &, const QByteArray &, const SearchProgress &) -> SearchResult {
+        throw std::runtime_error("disk on fire");
+    });
+    QTest::keyClick(bar(window)->patternEdit, Qt::Key_0);
+    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }, 20000));
+    QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("The search failed: disk on fire"));
+    QVERIFY(!controller(window)->matches());
+    QCOMPARE(window.photoWidget->cursorPosition(), 0);
+    QVERIFY(window.isVisible());
+
+    runner.setSearchFunction(searchFile);
+    QTest::keyClick(bar(window)->patternEdit, Qt::Key_Backspace);
+    QVERIFY(QTest::qWaitFor([&] { return !controller(window)->isSearching(); }, 20000));
+    QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("2 matches"));
 }
 
 VARNEL_TEST_MAIN(TestFind)

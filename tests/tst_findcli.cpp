@@ -1,3 +1,5 @@
+#include "clicommand.h"
+#include "sampleload.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -12,6 +14,9 @@ private slots:
     void find_data();
     void find();
     void agreesWithWindowRule();
+    void partialText_data();
+    void partialText();
+    void cappedSearchSaid();
 
 private:
     QTemporaryDir dir;
@@ -57,8 +62,8 @@ void TestFindCli::find_data()
     QTest::newRow("bytes, LSB first") << lsbBytes << QStringList{"--input", "bytes-lsb", "1011", file} << 0
                                       << "3\n10\n20\n"
                                       << "";
-    QTest::newRow("bytes, bit 8, start") << msbBytes
-                                         << QStringList{"--input", "bytes-msb", "--bits", "8", "--start", "1", "1011", file}
+    QTest::newRow("bytes, bit 8, start") << msbBytes << QStringList{"--input", "bytes-msb", "--bits", "8",
+                                                                    "--start", "1",         "1011",   file}
                                          << 0 << "0\n1\n"
                                          << "";
     QTest::newRow("no match") << text << QStringList{"1111", file} << 0 << ""
@@ -120,6 +125,53 @@ void TestFindCli::agreesWithWindowRule()
         expected += QByteArray::number(from / 5) + '\n';
     QVERIFY(!expected.isEmpty());
     QCOMPARE(process.readAllStandardOutput(), expected);
+}
+
+void TestFindCli::partialText_data()
+{
+    QTest::addColumn<qint64>("start");
+    QTest::addColumn<qint64>("loaded");
+    QTest::addColumn<qint64>("fileSamples");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("whole file") << qint64(0) << qint64(100) << qint64(100) << QString();
+    QTest::newRow("to the end from a start") << qint64(40) << qint64(60) << qint64(100) << QString();
+    QTest::newRow("empty file") << qint64(0) << qint64(0) << qint64(0) << QString();
+    QTest::newRow("capped") << qint64(0) << largestLoad << largestLoad + 1000
+                            << "only the first 2147483623 of the file's 2147484623 samples were searched";
+    QTest::newRow("capped from a start")
+        << qint64(5000000000) << largestLoad << qint64(9000000000)
+        << "only the 2147483623 samples from sample 5000000000 on of the file's 9000000000 were searched";
+    QTest::newRow("stopped load") << qint64(0) << qint64(1000) << qint64(3000)
+                                  << "only the first 1000 of the file's 3000 samples were searched";
+}
+
+void TestFindCli::partialText()
+{
+    QFETCH(qint64, start);
+    QFETCH(qint64, loaded);
+    QFETCH(qint64, fileSamples);
+    QTEST(partialSearchText(start, loaded, fileSamples), "text");
+}
+
+// A sparse file of more characters than one load takes: the matches of the
+// first samples, and a word on standard error that the rest went unsearched.
+void TestFindCli::cappedSearchSaid()
+{
+    const QString path = dir.filePath(QStringLiteral("capped.txt"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.write("0110") == 4);
+    QVERIFY(file.resize(largestLoad + 1000));
+    file.close();
+
+    QProcess process;
+    process.start(QStringLiteral(VARNEL_CLI), {QStringLiteral("find"), QStringLiteral("11"), path});
+    QVERIFY(process.waitForFinished(120000));
+    QCOMPARE(process.exitCode(), 0);
+    QCOMPARE(process.readAllStandardOutput(), QByteArray("1\n"));
+    QCOMPARE(QString::fromLocal8Bit(process.readAllStandardError()),
+             QStringLiteral("varnel-cli: only the first 2147483623 of the file's 2147484623 samples were searched\n"));
 }
 
 QTEST_GUILESS_MAIN(TestFindCli)
