@@ -140,7 +140,10 @@ void TestPeriodCli::usageNamesTheCommand()
 {
     const Outcome help = runCli({"--help"});
     QCOMPARE(help.exitCode, 0);
-    QVERIFY(help.out.join('\n').contains(QLatin1String("period [--bits N] [--start S] [--top K] FILE")));
+    // Its line lists the options (tst_cliusage checks them all) and the file.
+    const QStringList lines =
+        help.out.filter(QRegularExpression(QStringLiteral("^\\s+period \\[--bits N\\] .*\\[--top K\\] FILE$")));
+    QCOMPARE(lines.size(), 1);
     const Outcome periodHelp = runCli({"period", "--help"});
     QCOMPARE(periodHelp.exitCode, 0);
     QVERIFY(periodHelp.out.join('\n').contains(QLatin1String("--top <K>")));
