@@ -26,6 +26,44 @@ int lowestBit(std::uint64_t word)
     return selectInWord(word, 0);
 }
 
+// The offsets before each block of wordsPerBlock words; returns them all.
+// A bitmap of a pattern that matches nearly everywhere is counted here,
+// once, so this runs with the processor's own bit count where it has one.
+qint64 rankBlocksPlain(const std::vector<std::uint64_t> &words, std::vector<qint64> &ranks)
+{
+    qint64 rank = 0;
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (w % wordsPerBlock == 0)
+            ranks[w / wordsPerBlock] = rank;
+        rank += popcount(words[w]);
+    }
+    return rank;
+}
+
+#if defined(__GNUC__) && defined(__x86_64__)
+__attribute__((target("popcnt"))) qint64 rankBlocksPopcnt(const std::vector<std::uint64_t> &words,
+                                                          std::vector<qint64> &ranks)
+{
+    qint64 rank = 0;
+    for (size_t w = 0; w < words.size(); ++w) {
+        if (w % wordsPerBlock == 0)
+            ranks[w / wordsPerBlock] = rank;
+        rank += __builtin_popcountll(words[w]);
+    }
+    return rank;
+}
+#endif
+
+qint64 rankBlocks(const std::vector<std::uint64_t> &words, std::vector<qint64> &ranks)
+{
+#if defined(__GNUC__) && defined(__x86_64__)
+    static const bool popcnt = __builtin_cpu_supports("popcnt");
+    if (popcnt)
+        return rankBlocksPopcnt(words, ranks);
+#endif
+    return rankBlocksPlain(words, ranks);
+}
+
 } // namespace
 
 MatchSet::MatchSet(qint64 span)
@@ -47,19 +85,12 @@ void MatchSet::add(qint64 offset)
 
 void MatchSet::addBits(qint64 first, std::uint64_t bits)
 {
-    if (!bits)
-        return;
-    const int n = popcount(bits);
     if (!bitmapMode) {
-        if (qint64(list.size()) + n <= spanLength / 64 + 64) {
-            for (; bits; bits &= bits - 1)
-                list.push_back(first + qCountTrailingZeroBits(quint64(bits)));
-            total += n;
-            return;
-        }
-        toBitmap();
+        for (; bits; bits &= bits - 1)
+            add(first + qCountTrailingZeroBits(quint64(bits)));
+        return;
     }
-    total += n;
+    // Counted by finish().
     const auto word = size_t(first >> 6);
     const int shift = int(first & 63);
     words[word] |= bits << shift;
@@ -103,12 +134,7 @@ void MatchSet::finish()
     if (!bitmapMode)
         return;
     blockRanks.assign(size_t((qint64(words.size()) + wordsPerBlock - 1) / wordsPerBlock), 0);
-    qint64 rank = 0;
-    for (size_t w = 0; w < words.size(); ++w) {
-        if (w % wordsPerBlock == 0)
-            blockRanks[w / wordsPerBlock] = rank;
-        rank += popcount(words[w]);
-    }
+    total = rankBlocks(words, blockRanks);
 }
 
 qint64 MatchSet::at(qint64 index) const

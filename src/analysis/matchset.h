@@ -23,7 +23,8 @@ public:
     void addBits(qint64 first, std::uint64_t bits);
     // The offsets of `other` below end - shift, each plus `shift`.
     void addFrom(const MatchSet &other, qint64 shift, qint64 end);
-    // Builds the index for at() and indexOf(); call once all are added.
+    // Counts the offsets and builds the index for at() and indexOf();
+    // call once all are added, before any query (count() too).
     void finish();
 
     qint64 count() const { return total; }
