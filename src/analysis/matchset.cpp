@@ -7,6 +7,7 @@
 namespace {
 
 constexpr qint64 wordsPerBlock = 8;
+constexpr qint64 denseListLength = qint64(1) << 16;
 
 int popcount(std::uint64_t word)
 {
@@ -78,8 +79,14 @@ void MatchSet::add(qint64 offset)
         return;
     }
     list.push_back(offset);
-    // A list entry takes 64 bits, the bitmap one bit per offset of the span.
-    if (qint64(list.size()) > spanLength / 64 + 64)
+    // A list entry takes 64 bits, the bitmap one bit per offset of the span:
+    // the list goes once it takes more room than the bitmap would, or once
+    // it is long and already denser than that (more than one offset in 64
+    // so far), as a pattern that matches nearly everywhere would only grow
+    // it to that size and turn it over. Neither takes more memory than the
+    // bitmap.
+    const auto length = qint64(list.size());
+    if (length > spanLength / 64 + 64 || (length >= denseListLength && length > offset / 64 + 64))
         toBitmap();
 }
 
@@ -97,6 +104,21 @@ void MatchSet::addBits(qint64 first, std::uint64_t bits)
     // Set bits past the word lie below the span, so the next word exists.
     if (shift != 0 && (bits >> (64 - shift)) != 0)
         words[word + 1] |= bits >> (64 - shift);
+}
+
+void MatchSet::addWords(qint64 first, const std::uint64_t *bits, qint64 count)
+{
+    if (bitmapMode && (first & 63) == 0) {
+        // Word onto word: a loop the compiler turns into vector ORs.
+        std::uint64_t *to = words.data() + (first >> 6);
+        for (qint64 w = 0; w < count; ++w)
+            to[w] |= bits[w];
+        return;
+    }
+    for (qint64 w = 0; w < count; ++w) {
+        if (bits[w] != 0)
+            addBits(first + 64 * w, bits[w]);
+    }
 }
 
 void MatchSet::addFrom(const MatchSet &other, qint64 shift, qint64 end)

@@ -21,6 +21,8 @@ public:
     // The offsets first + k for each bit k set in `bits`, all past those
     // added before: a whole word of a bit plane at once.
     void addBits(qint64 first, std::uint64_t bits);
+    // addBits for each of `count` words, first + 64 w for words[w].
+    void addWords(qint64 first, const std::uint64_t *words, qint64 count);
     // The offsets of `other` below end - shift, each plus `shift`.
     void addFrom(const MatchSet &other, qint64 shift, qint64 end);
     // Counts the offsets and builds the index for at() and indexOf();

@@ -80,18 +80,6 @@ void makePlanes(const char *text, qint64 size, std::uint64_t *ones, std::uint64_
 
 std::atomic<VectorWidth> widestAllowed{VectorWidth::Avx512};
 
-// The surviving starts of word w, those past lastStart dropped.
-inline void handOver(qint64 w, std::uint64_t alive, qint64 lastStart, qint64 base, const PatternMatcher::Sink &found)
-{
-    const qint64 first = w * 64;
-    if (first > lastStart)
-        return;
-    if (lastStart - first < 63)
-        alive &= (std::uint64_t(2) << (lastStart - first)) - 1;
-    if (alive)
-        found(base + first, alive);
-}
-
 constexpr int maxHead = 12;
 
 #ifdef VARNEL_SEARCH_AVX2
@@ -140,9 +128,10 @@ __attribute__((target("avx512f,avx512bw,avx512vbmi2"))) bool makePlanesAvx512(co
     return !notPlain;
 }
 
-__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64
-matchWordsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words, qint64 lastStart,
-                 qint64 base, const PatternMatcher::Sink &found)
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64 matchWordsAvx512(const std::uint64_t *const planes[2],
+                                                                                const quint8 *pattern, qint64 m,
+                                                                                qint64 words,
+                                                                                std::uint64_t *survivorWords)
 {
     // Enough pattern characters that few steps go on past them: a branch
     // that goes either way costs more than a few more characters.
@@ -162,18 +151,13 @@ matchWordsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qi
             const __m512i high = _mm512_loadu_si512(plane + 1);
             survivors = _mm512_and_si512(survivors, _mm512_shrdv_epi64(low, high, headCounts[j]));
         }
-        if (!_mm512_test_epi64_mask(survivors, survivors))
-            continue;
         for (qint64 j = head; j < m && _mm512_test_epi64_mask(survivors, survivors); ++j) {
             const std::uint64_t *plane = planes[pattern[j]] + w + (j >> 6);
             const __m512i low = _mm512_loadu_si512(plane);
             const __m512i high = _mm512_loadu_si512(plane + 1);
             survivors = _mm512_and_si512(survivors, _mm512_shrdv_epi64(low, high, _mm512_set1_epi64(j & 63)));
         }
-        alignas(64) std::uint64_t alive[8];
-        _mm512_store_si512(alive, survivors);
-        for (int k = 0; k < 8; ++k)
-            handOver(w + k, alive[k], lastStart, base, found);
+        _mm512_storeu_si512(survivorWords + w, survivors);
     }
     return w;
 }
@@ -217,11 +201,10 @@ __attribute__((target("avx2"))) bool makePlanesAvx2(const char *text, qint64 siz
 }
 
 // Tries the starts of words [0, words) four words a step, as far as whole
-// steps go, and hands over each surviving start up to lastStart. Returns
-// the words done.
+// steps go, and writes the surviving starts of each word to survivorWords.
+// Returns the words done.
 __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const planes[2], const quint8 *pattern,
-                                                      qint64 m, qint64 words, qint64 lastStart, qint64 base,
-                                                      const PatternMatcher::Sink &found)
+                                                      qint64 m, qint64 words, std::uint64_t *survivorWords)
 {
     // Enough pattern characters that few steps go on past them: a branch
     // that goes either way costs more than a few more characters.
@@ -244,8 +227,6 @@ __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const
             survivors = _mm256_and_si256(
                 survivors, _mm256_or_si256(_mm256_srl_epi64(low, lowCounts[j]), _mm256_sll_epi64(high, highCounts[j])));
         }
-        if (_mm256_testz_si256(survivors, survivors))
-            continue;
         for (qint64 j = head; j < m && !_mm256_testz_si256(survivors, survivors); ++j) {
             const std::uint64_t *plane = planes[pattern[j]] + w + (j >> 6);
             const int shift = int(j & 63);
@@ -255,10 +236,7 @@ __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const
                 _mm256_and_si256(survivors, _mm256_or_si256(_mm256_srl_epi64(low, _mm_cvtsi64_si128(shift)),
                                                             _mm256_sll_epi64(high, _mm_cvtsi64_si128(64 - shift))));
         }
-        alignas(32) std::uint64_t alive[4];
-        _mm256_store_si256(reinterpret_cast<__m256i *>(alive), survivors);
-        for (int k = 0; k < 4; ++k)
-            handOver(w + k, alive[k], lastStart, base, found);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(survivorWords + w), survivors);
     }
     return w;
 }
@@ -339,27 +317,34 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const Sink
     const std::uint64_t *planes[2] = {zeros.data(), ones.data()};
     const qint64 lastStart = size - m;
     const qint64 positionWords = lastStart / 64 + 1;
+    if (qint64(survivors.size()) < positionWords)
+        survivors.resize(size_t(positionWords));
+    bool plain = false;
+    qint64 vectorWords = 0;
 #ifdef VARNEL_SEARCH_AVX2
     if (hasAvx512()) {
-        const bool plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
-        const qint64 vectorWords = matchWordsAvx512(planes, pattern.data(), m, positionWords, lastStart, base, found);
-        scanWords(planes, vectorWords, positionWords, lastStart, base, found);
-        return plain;
-    }
-    if (hasAvx2()) {
-        const bool plain = makePlanesAvx2(text, size, ones.data(), zeros.data());
-        const qint64 vectorWords = matchWordsAvx2(planes, pattern.data(), m, positionWords, lastStart, base, found);
-        scanWords(planes, vectorWords, positionWords, lastStart, base, found);
-        return plain;
-    }
+        plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
+        vectorWords = matchWordsAvx512(planes, pattern.data(), m, positionWords, survivors.data());
+    } else if (hasAvx2()) {
+        plain = makePlanesAvx2(text, size, ones.data(), zeros.data());
+        vectorWords = matchWordsAvx2(planes, pattern.data(), m, positionWords, survivors.data());
+    } else
 #endif
-    makePlanes(text, size, ones.data(), zeros.data());
-    scanWords(planes, 0, positionWords, lastStart, base, found);
-    return bytesAreCharacters(text, size);
+    {
+        makePlanes(text, size, ones.data(), zeros.data());
+        plain = bytesAreCharacters(text, size);
+    }
+    scanWords(planes, vectorWords, positionWords);
+    // The last word may hold starts past the last one that fits.
+    if (const int keptBits = int(lastStart % 64) + 1; keptBits < 64)
+        survivors[size_t(positionWords - 1)] &= (std::uint64_t(1) << keptBits) - 1;
+    // One call for the whole text: a pattern that matches nearly everywhere
+    // must not cost a call a match.
+    found(base, survivors.data(), positionWords);
+    return plain;
 }
 
-void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord, qint64 lastStart,
-                               qint64 base, const Sink &found) const
+void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord) const
 {
     const qint64 m = length();
     // Plane and shift of each pattern character; the first few are tried
@@ -377,7 +362,7 @@ void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 from
             const int s = int(j & 63);
             alive &= (plane[0] >> s) | ((plane[1] << 1) << (63 - s));
         }
-        handOver(w, alive, lastStart, base, found);
+        survivors[size_t(w)] = alive;
     }
 }
 
@@ -441,8 +426,8 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
                 }
                 share.matches = MatchSet(to - from);
                 std::unique_ptr<char[]> buffer(new char[size_t(blockSize + keep)]);
-                const auto add = [&share, from](qint64 first, std::uint64_t bits) {
-                    share.matches.addBits(first - from, bits);
+                const auto add = [&share, from](qint64 first, const std::uint64_t *words, qint64 count) {
+                    share.matches.addWords(first - from, words, count);
                 };
                 for (qint64 b = share.firstBlock; b < share.endBlock && !cancel; ++b) {
                     const qint64 start = b * blockSize;
@@ -465,7 +450,7 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
                     }
                     done += length;
                 }
-                share.matches.finish();
+                // Not finished: only merged, which needs no count or index.
             } catch (const std::bad_alloc &) {
                 share.outOfMemory = true;
                 cancel = true;
@@ -525,7 +510,9 @@ SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matc
     const qint64 keep = matcher.length() - 1;
     std::vector<char> bytes(static_cast<size_t>(blockBytes));
     std::vector<char> text(size_t(blockBytes * 8 + keep));
-    const auto add = [&result](qint64 first, std::uint64_t bits) { result.matches.addBits(first, bits); };
+    const auto add = [&result](qint64 first, const std::uint64_t *words, qint64 count) {
+        result.matches.addWords(first, words, count);
+    };
     qint64 kept = 0;
     qint64 done = 0; // characters searched, the kept ones among them
     int skip = int(firstBit % 8);
@@ -615,7 +602,9 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
         QTextStream stream;
         bool onStream = false;
         bool firstBlock = done == 0;
-        const auto add = [&result](qint64 first, std::uint64_t bits) { result.matches.addBits(first, bits); };
+        const auto add = [&result](qint64 first, const std::uint64_t *words, qint64 count) {
+            result.matches.addWords(first, words, count);
+        };
         while (done < total) {
             const qint64 want = std::min(blockSize, total - done);
             char *fresh = buffer.get() + kept;

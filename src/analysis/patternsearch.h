@@ -34,25 +34,24 @@ public:
 
     int length() const { return int(pattern.size()); }
 
-    // Matches at first + k for each bit k set in `bits`; never called
-    // with no bit set.
-    using Sink = std::function<void(qint64 first, std::uint64_t bits)>;
+    // Matches at first + 64 w + k for each bit k set in words[w].
+    using Sink = std::function<void(qint64 first, const std::uint64_t *words, qint64 count)>;
 
     // Every position p in [0, size - length()] where text[p..] matches,
-    // handed to `found` as base + p in increasing order, up to 64 a call
-    // (a pattern that matches nearly everywhere costs a call a word, not a
-    // call a match). Returns whether every byte of the text is a character
-    // of its own: no carriage return, nothing of 0x80 or more.
+    // handed to `found` in one call as bit p of the words, from base on
+    // (a pattern that matches nearly everywhere costs no call a match).
+    // Returns whether every byte of the text is a character of its own:
+    // no carriage return, nothing of 0x80 or more.
     bool scan(const char *text, qint64 size, qint64 base, const Sink &found) const;
 
 private:
-    void scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord, qint64 lastStart, qint64 base,
-                   const Sink &found) const;
+    void scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord) const;
 
     std::vector<quint8> pattern; // 1 for '1'
 
     mutable std::vector<std::uint64_t> ones;
     mutable std::vector<std::uint64_t> zeros;
+    mutable std::vector<std::uint64_t> survivors; // bit k of word w: a match at 64 w + k
 };
 
 // The widest vectors the matcher may use where the processor has them;
