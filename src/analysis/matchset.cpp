@@ -108,17 +108,17 @@ void MatchSet::addBits(qint64 first, std::uint64_t bits)
 
 void MatchSet::addWords(qint64 first, const std::uint64_t *bits, qint64 count)
 {
-    if (bitmapMode && (first & 63) == 0) {
-        // Word onto word: a loop the compiler turns into vector ORs.
-        std::uint64_t *to = words.data() + (first >> 6);
-        for (qint64 w = 0; w < count; ++w)
-            to[w] |= bits[w];
-        return;
-    }
-    for (qint64 w = 0; w < count; ++w) {
+    qint64 w = 0;
+    // A word at a time while a list (which may turn into a bitmap on the
+    // way) or while the words do not fall on the bitmap's.
+    for (; w < count && (!bitmapMode || (first & 63) != 0); ++w) {
         if (bits[w] != 0)
             addBits(first + 64 * w, bits[w]);
     }
+    // Word onto word: a loop the compiler turns into vector ORs.
+    std::uint64_t *to = words.data() + (first >> 6);
+    for (; w < count; ++w)
+        to[w] |= bits[w];
 }
 
 void MatchSet::addFrom(const MatchSet &other, qint64 shift, qint64 end)
@@ -131,15 +131,13 @@ void MatchSet::addFrom(const MatchSet &other, qint64 shift, qint64 end)
         }
         return;
     }
-    for (size_t w = 0; w < other.words.size(); ++w) {
-        const qint64 first = shift + qint64(w) * 64;
-        if (first >= end)
-            break;
-        std::uint64_t bits = other.words[w];
-        if (end - first < 64)
-            bits &= (std::uint64_t(1) << (end - first)) - 1;
-        addBits(first, bits);
-    }
+    const qint64 limit = end - shift; // other's offsets below this
+    if (limit <= 0)
+        return;
+    const qint64 whole = std::min<qint64>(limit / 64, qint64(other.words.size()));
+    addWords(shift, other.words.data(), whole);
+    if (whole < qint64(other.words.size()) && limit % 64 != 0)
+        addBits(shift + 64 * whole, other.words[size_t(whole)] & ((std::uint64_t(1) << (limit % 64)) - 1));
 }
 
 void MatchSet::toBitmap()
