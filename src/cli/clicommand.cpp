@@ -37,19 +37,45 @@ QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples)
         .arg(fileSamples);
 }
 
+namespace {
+
+// An option as typed, by the name declared first ("-o" where that is a
+// letter), with its value: "--period P".
+QString optionWord(const QCommandLineOption &option)
+{
+    const QString first = option.names().constFirst();
+    QString word = (first.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + first;
+    if (!option.valueName().isEmpty())
+        word += QLatin1Char(' ') + option.valueName();
+    return word;
+}
+
+bool isRequired(const QCommandLineOption &option, const CliSyntax &syntax)
+{
+    const QStringList names = option.names();
+    return std::any_of(names.begin(), names.end(), [&](const QString &n) { return syntax.required.contains(n); });
+}
+
+} // namespace
+
+bool requiredOptionsGiven(const QCommandLineParser &parser, const QString &command, const CliSyntax &syntax,
+                          QTextStream &err)
+{
+    for (const QCommandLineOption &option : syntax.options) {
+        if (isRequired(option, syntax) && parser.value(option.names().constFirst()).isEmpty()) {
+            err << "varnel-cli: " << command << " needs " << optionWord(option) << "\n";
+            return false;
+        }
+    }
+    return true;
+}
+
 QString cliSynopsis(const QString &name, const CliSyntax &syntax)
 {
     QStringList words{name};
     for (const QCommandLineOption &option : syntax.options) {
-        const QStringList names = option.names();
-        // As declared first: "-o" where that is a letter.
-        const QString first = names.constFirst();
-        QString word = (first.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + first;
-        if (!option.valueName().isEmpty())
-            word += QLatin1Char(' ') + option.valueName();
-        const bool required =
-            std::any_of(names.begin(), names.end(), [&](const QString &n) { return syntax.required.contains(n); });
-        words << (required ? word : QLatin1Char('[') + word + QLatin1Char(']'));
+        const QString word = optionWord(option);
+        words << (isRequired(option, syntax) ? word : QLatin1Char('[') + word + QLatin1Char(']'));
     }
     for (const CliArgument &argument : syntax.arguments)
         words << argument.name;

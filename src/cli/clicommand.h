@@ -50,6 +50,11 @@ QString cliSynopsis(const QString &name, const CliSyntax &syntax);
 
 void setUpParser(QCommandLineParser &parser, const CliSyntax &syntax);
 
+// Whether every option in syntax.required has a value; if not, says which
+// on `err` ("varnel-cli: render needs --period P").
+bool requiredOptionsGiven(const QCommandLineParser &parser, const QString &command, const CliSyntax &syntax,
+                          QTextStream &err);
+
 // Where and how a command reads its input file, from the options every
 // reading command shares.
 struct CliInput

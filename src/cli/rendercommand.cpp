@@ -20,11 +20,9 @@ struct RenderOptions
 
 bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options, QTextStream &err)
 {
-    const QString period = parser.value(QStringLiteral("period"));
-    if (period.isEmpty()) {
-        err << "varnel-cli: render needs --period P\n";
+    if (!requiredOptionsGiven(parser, QStringLiteral("render"), renderSyntax(), err))
         return false;
-    }
+    const QString period = parser.value(QStringLiteral("period"));
     bool ok = false;
     options.period = period.toDouble(&ok);
     if (!ok || !(options.period >= periodMinimum && options.period <= periodMaximum)) {
@@ -56,10 +54,6 @@ bool readRenderOptions(const QCommandLineParser &parser, RenderOptions &options,
     }
     options.palette = named;
     options.output = parser.value(QStringLiteral("output"));
-    if (options.output.isEmpty()) {
-        err << "varnel-cli: render needs -o OUT.png\n";
-        return false;
-    }
     return true;
 }
 
