@@ -333,7 +333,7 @@ void TestCommands::tabOrder()
     QTRY_VERIFY(window.numBlockLineEdit->hasFocus());
 
     const QList<QWidget *> chain{window.cntBitLineEdit, window.spinBoxStrLength, window.spinBoxPointSize,
-                                 window.comboBoxInput, window.photoWidget, window.numBlockLineEdit};
+                                 window.comboBoxInput,  window.photoWidget,      window.numBlockLineEdit};
     for (QWidget *next : chain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next->objectName());
@@ -347,13 +347,17 @@ void TestCommands::periodDialog_data()
     QTest::addColumn<QString>("typed"); // empty: accept what is offered; "cancel": cancel the dialog
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("accept the offer") << 7.6 << 7.0 << "" << 7.0;
-    QTest::newRow("cancel") << 7.6 << 7.0 << "cancel" << 7.6;
-    QTest::newRow("enter a new period") << 61.25 << 61.0 << "61" << 61.0;
+    // The exact period is offered, so Enter keeps it.
+    QTest::newRow("accept the offer") << 7.6 << 7.6 << "" << 7.6;
+    QTest::newRow("accept two decimals") << 62.25 << 62.25 << "" << 62.25;
+    QTest::newRow("accept nine decimals") << 61.123456789 << 61.123456789 << "" << 61.123456789;
+    QTest::newRow("accept a long fraction") << 1000.1230001 << 1000.1230001 << "" << 1000.1230001;
+    QTest::newRow("cancel") << 7.6 << 7.6 << "cancel" << 7.6;
+    QTest::newRow("enter a new period") << 61.25 << 61.25 << "61" << 61.0;
     QTest::newRow("enter a larger period") << 2.0 << 2.0 << "500" << 500.0;
     QTest::newRow("a typed fraction") << 2.0 << 2.0 << "193.5" << 193.5;
-    QTest::newRow("two decimals") << 7.6 << 7.0 << "61.25" << 61.25;
-    QTest::newRow("accept at the maximum") << 999999.99 << 999999.0 << "" << 999999.0;
+    QTest::newRow("two decimals") << 7.6 << 7.6 << "61.25" << 61.25;
+    QTest::newRow("accept at the maximum") << 999999.99 << 999999.99 << "" << 999999.99;
     QTest::newRow("accept at the minimum") << 2.0 << 2.0 << "" << 2.0;
 }
 
