@@ -1,10 +1,10 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
-#include "periodfinder.h"
 #include "characterindex.h"
 #include "inputmode.h"
 #include "palette.h"
+#include "periodfinder.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -30,6 +30,7 @@ class QLabel;
 class QProgressDialog;
 class QDragEnterEvent;
 class QDropEvent;
+class QKeyEvent;
 class FindController;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
@@ -134,6 +135,9 @@ private:
     // Adds `step` to the period; a step down only while above the minimum.
     void stepPeriod(double step);
     void setUpInputs();
+    // Whether `key`, pressed in one of the tool-bar inputs, is one of the
+    // window's own shortcuts that the input must leave to it.
+    bool isWindowCommand(QObject *input, const QKeyEvent *key) const;
     void setUpViewMenu(Palette palette);
 
     QString recentPath;
