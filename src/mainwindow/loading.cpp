@@ -1,6 +1,7 @@
-#include "mainwindow.h"
 #include "byteconversion.h"
 #include "loadjob.h"
+#include "loadnote.h"
+#include "mainwindow.h"
 #include "sampleload.h"
 
 #include <QFileInfo>
@@ -96,6 +97,7 @@ void MainWindow::loadFile()
     fileSize = quint64(std::max<qint64>(file.size(), 0));
     const int bits = bitsPerSample;
     const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample, inputMode);
+    loadPlan = plan;
     sampleCount = quint64(plan.sampleCount);
     if (plan.startSample != startSample) {
         // A larger "Bit:" or a smaller file left the start past the end.
@@ -112,6 +114,8 @@ void MainWindow::loadFile()
     }
 
     emit loadStarting();
+    loadNoteLabel->clear();
+    loadNoteLabel->hide();
     characterIndex.clear();
     // The view lets go of the samples before their memory is refilled: it
     // shows nothing until the load has ended, so it never reads memory that
@@ -233,6 +237,14 @@ void MainWindow::showLoadedSamples(int bits)
     photoWidget->setData(&samples, heldPlace);
     labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
     showRowCount();
+    LoadEnd end;
+    end.read = samples.size();
+    end.planned = loadPlan.count;
+    end.fromStart = loadPlan.sampleCount - loadPlan.startSample;
+    end.capped = loadPlan.capped;
+    const QString note = loadNote(end);
+    loadNoteLabel->setText(note);
+    loadNoteLabel->setVisible(!note.isEmpty());
     emit samplesLoaded();
 }
 

@@ -1,7 +1,7 @@
 #include "mainwindow.h"
-#include "perioddialog.h"
 #include "findcontroller.h"
 #include "loadjob.h"
+#include "perioddialog.h"
 #include "windowplacement.h"
 
 #include <QCloseEvent>
@@ -10,11 +10,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QLabel>
-#include <QSignalBlocker>
 #include <QRect>
 #include <QScreen>
 #include <QSettings>
 #include <QShortcut>
+#include <QSignalBlocker>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -64,6 +64,10 @@ MainWindow::MainWindow(QWidget *parent)
     inputHint->setObjectName(QStringLiteral("labelInputHint"));
     inputHint->hide();
     statusBar1->addPermanentWidget(inputHint);
+    loadNoteLabel = new QLabel(this);
+    loadNoteLabel->setObjectName(QStringLiteral("labelLoadNote"));
+    loadNoteLabel->hide();
+    statusBar1->addPermanentWidget(loadNoteLabel);
 
     const auto addShortcut = [this](int key, const char *slot) {
         auto *shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WindowShortcut);

@@ -5,6 +5,7 @@
 #include "inputmode.h"
 #include "palette.h"
 #include "periodfinder.h"
+#include "sampleload.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -154,6 +155,10 @@ private:
     InputMode inputMode = InputMode::Text;
     // Says in the status bar when a file read as text looks binary.
     QLabel *inputHint = nullptr;
+    // Says in the status bar when a load read less than the file holds.
+    QLabel *loadNoteLabel = nullptr;
+    // What the last load set out to read.
+    LoadPlan loadPlan;
     double period = 2.0;
     int selStart = 0;
     int selLength = 0;
