@@ -4,7 +4,6 @@
 #include "testsupport.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QtTest>
@@ -53,10 +52,9 @@ PeriodDialog *TestPeriodWindow::findPeriod(MainWindow &window)
 {
     window.actionFindPeriod->trigger();
     PeriodDialog *dialog = window.periodFinderDialog();
-    QDeadlineTimer deadline(30000);
-    while (window.isFindingPeriod() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return window.isFindingPeriod() ? nullptr : dialog;
+    if (!QTest::qWaitFor([&window] { return !window.isFindingPeriod(); }, 30000))
+        return nullptr;
+    return dialog;
 }
 
 void TestPeriodWindow::spinBoxHoldsTheExactPeriod_data()
