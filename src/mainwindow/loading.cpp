@@ -3,6 +3,7 @@
 #include "loadnote.h"
 #include "mainwindow.h"
 #include "sampleload.h"
+#include "workfailure.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -144,10 +145,17 @@ void MainWindow::loadFile()
     request.stepwise = loadEventInterval == 0;
     request.index = &characterIndex;
     request.mode = inputMode;
+    request.read = sampleReader;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
-        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode)));
+        qint64 read = 0;
+        const QString failure = runCatching([&] {
+            read = sampleReader(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
+        });
+        samples.setFilled(int(read));
         showLoadedSamples(bits);
+        if (!failure.isEmpty())
+            showLoadFailure(failure);
         return;
     }
 
@@ -221,6 +229,7 @@ void MainWindow::finishLoad()
     job->abort();
     job->wait();
     const qint64 loaded = job->loaded();
+    const QString failure = job->failure();
     job.reset();
     loadTimer.stop();
     delete progress;
@@ -229,6 +238,16 @@ void MainWindow::finishLoad()
     blockFrame->setEnabled(true);
     samples.setFilled(int(loaded));
     showLoadedSamples(loadBits);
+    if (!failure.isEmpty())
+        showLoadFailure(failure);
+}
+
+void MainWindow::showLoadFailure(const QString &reason)
+{
+    // The samples read before the failure stay, as after an abort.
+    QMessageBox::critical(this, tr("Error"),
+                          tr("The load of %1 stopped after %2 samples: %3.")
+                              .arg(QFileInfo(filePath).fileName(), QString::number(samples.size()), reason));
 }
 
 void MainWindow::showLoadedSamples(int bits)

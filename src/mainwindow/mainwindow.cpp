@@ -85,7 +85,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     periodProgressTimer.setInterval(50);
     connect(&periodProgressTimer, &QTimer::timeout, this, &MainWindow::periodSearchProgress);
-    connect(&periodWatcher, &QFutureWatcher<PeriodSearch>::finished, this, &MainWindow::periodSearchFinished);
+    connect(&periodWatcher, &QFutureWatcher<PeriodOutcome>::finished, this, &MainWindow::periodSearchFinished);
     connect(this, &MainWindow::loadStarting, this, &MainWindow::periodLoadStarting);
     connect(this, &MainWindow::samplesLoaded, this, &MainWindow::periodSamplesLoaded);
 

@@ -11,6 +11,7 @@
 
 #include "exportoptionsdialog.h"
 #include "imageexportjob.h"
+#include "loadjob.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -24,7 +25,6 @@
 #include <vector>
 
 class PeriodDialog;
-class LoadJob;
 class QAction;
 class QCloseEvent;
 class QLabel;
@@ -61,6 +61,13 @@ public:
     // background, and imageExportFinished() tells when that is done.
     void exportImage(const QString &path, const ImageExportChoice &choice);
     bool isExporting() const { return imageExport->isRunning(); }
+    ImageExportJob &imageExportJob() { return *imageExport; }
+
+    // What reads the samples of a load and what finds the period: the real
+    // ones, or in tests stand-ins that fail.
+    void setSampleReader(SampleReader reader) { sampleReader = std::move(reader); }
+    using PeriodFinder = std::function<decltype(findPeriods)>;
+    void setPeriodFinder(PeriodFinder finder) { periodFinder = std::move(finder); }
 
 signals:
     // A load is about to refill the samples: work on the old ones must stop.
@@ -120,6 +127,7 @@ private:
     void stepLoad();
     void finishLoad();
     void showLoadedSamples(int bits);
+    void showLoadFailure(const QString &reason);
     void showRowCount();
     void stopPeriodSearch(const QString &reason);
     void periodSearchProgress();
@@ -168,6 +176,8 @@ private:
     // A load expected to take longer shows its progress dialog.
     static constexpr int progressAfterMs = 1000;
 
+    SampleReader sampleReader = readSamples;
+    PeriodFinder periodFinder = findPeriods;
     int loadEventInterval = 50;
     bool loading = false;
     bool abortLoad = false;
@@ -180,7 +190,13 @@ private:
     };
     PeriodDialog *periodDialog = nullptr;
     std::shared_ptr<PeriodJob> periodJob;
-    QFutureWatcher<PeriodSearch> periodWatcher;
+    // The search's answer, or why it failed.
+    struct PeriodOutcome
+    {
+        PeriodSearch search;
+        QString failure;
+    };
+    QFutureWatcher<PeriodOutcome> periodWatcher;
     QTimer periodProgressTimer;
     std::vector<PeriodCandidate> periodCandidates;
     QString periodStopReason;
