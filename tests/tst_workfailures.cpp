@@ -89,8 +89,8 @@ void TestWorkFailures::loadFails()
     if (background)
         window.setLoadEventInterval(0);
     // One chunk read, then the failure.
-    window.setSampleReader([kind](QFile &, QTextStream &, int, qint64, quint8 *out, qint64 count,
-                                  const LoadProgress &progress, CharacterIndex *, InputMode) -> qint64 {
+    window.setLoadReader([kind](QFile &, QTextStream &, int, qint64, quint8 *out, qint64 count,
+                                const LoadProgress &progress, CharacterIndex *, InputMode) -> qint64 {
         std::fill(out, out + std::min<qint64>(count, samplesPerChunk), quint8(1));
         if (progress)
             progress(samplesPerChunk);
@@ -112,7 +112,7 @@ void TestWorkFailures::loadFails()
     QVERIFY(std::all_of(window.sampleData().cbegin(), window.sampleData().cend(), [](quint8 v) { return v == 1; }));
 
     // The window loads as before once reading works again.
-    window.setSampleReader(readSamples);
+    window.setLoadReader(readSamples);
     QVERIFY(openAndWait(window, file));
     QCOMPARE(window.sampleData().size(), 3000);
 }

@@ -15,7 +15,7 @@
 
 // What reads a load's samples: readSamples, or in tests a stand-in that
 // fails.
-using SampleReader = std::function<decltype(readSamples)>;
+using LoadReader = std::function<decltype(readSamples)>;
 
 // One load read on a thread of its own, so the window that started it keeps
 // answering. The thread alone touches the file, the stream and the output
@@ -37,7 +37,7 @@ public:
         bool stepwise = false;
         CharacterIndex *index = nullptr;
         InputMode mode = InputMode::Text;
-        SampleReader read = readSamples;
+        LoadReader read = readSamples;
     };
 
     LoadJob(const Request &request, std::function<void()> notify);

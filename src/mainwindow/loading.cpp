@@ -145,12 +145,12 @@ void MainWindow::loadFile()
     request.stepwise = loadEventInterval == 0;
     request.index = &characterIndex;
     request.mode = inputMode;
-    request.read = sampleReader;
+    request.read = loadReader;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
         qint64 read = 0;
         const QString failure = runCatching([&] {
-            read = sampleReader(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
+            read = loadReader(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
         });
         samples.setFilled(int(read));
         showLoadedSamples(bits);

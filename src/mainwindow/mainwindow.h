@@ -65,7 +65,7 @@ public:
 
     // What reads the samples of a load and what finds the period: the real
     // ones, or in tests stand-ins that fail.
-    void setSampleReader(SampleReader reader) { sampleReader = std::move(reader); }
+    void setLoadReader(LoadReader reader) { loadReader = std::move(reader); }
     using PeriodFinder = std::function<decltype(findPeriods)>;
     void setPeriodFinder(PeriodFinder finder) { periodFinder = std::move(finder); }
 
@@ -176,7 +176,7 @@ private:
     // A load expected to take longer shows its progress dialog.
     static constexpr int progressAfterMs = 1000;
 
-    SampleReader sampleReader = readSamples;
+    LoadReader loadReader = readSamples;
     PeriodFinder periodFinder = findPeriods;
     int loadEventInterval = 50;
     bool loading = false;
