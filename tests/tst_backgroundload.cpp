@@ -1,16 +1,16 @@
 // Loads that run beside the window: the progress dialog comes early, an
 // abort or a close ends the load at once, the out-of-memory box can be
 // answered, and memory goes back after a much smaller load.
+#include "findbar.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QAbstractButton>
-#include <QElapsedTimer>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSettings>
-#include <QThread>
 #include <QtTest>
 
 class TestBackgroundLoad : public QObject
@@ -68,23 +68,16 @@ void TestBackgroundLoad::endDuringLoad()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    // Every chunk takes a millisecond: the whole load would take seconds.
-    QElapsedTimer sinceStart;
-    qint64 shownAfter = -1;
-    const LoadWatcher slow(window, [&](QProgressDialog *progress) {
-        if (shownAfter < 0 && progress->isVisible())
-            shownAfter = sinceStart.elapsed();
-        QThread::msleep(1);
-    });
-
-    qint64 endedAfter = -1;
-    QTimer ender;
-    QElapsedTimer sinceAction;
-    connect(&ender, &QTimer::timeout, &window, [&] {
+    // The reading thread waits for the window after every chunk: the first
+    // pass holds the load until its dialog shows, then asks for the end.
+    // Whatever the machine's speed, the dialog comes while the load runs
+    // and the end lands at once, within one more chunk.
+    bool shownWhileLoading = false;
+    int passesAfterAction = -1;
+    const auto act = [&] {
         auto *progress = window.findChild<QProgressDialog *>();
-        if (!progress || !progress->isVisible() || sinceAction.isValid())
-            return;
-        sinceAction.start();
+        QVERIFY(progress);
+        passesAfterAction = 0;
         if (how == QLatin1String("close")) {
             window.close();
         } else if (how == QLatin1String("escape")) {
@@ -96,23 +89,32 @@ void TestBackgroundLoad::endDuringLoad()
             QCOMPARE(abort->text(), QStringLiteral("Abort Load"));
             abort->click();
         }
+    };
+    const LoadWatcher watcher(window, [&](QProgressDialog *progress) {
+        if (passesAfterAction >= 0) {
+            ++passesAfterAction;
+            return;
+        }
+        if (shownWhileLoading)
+            return;
+        QTRY_VERIFY(progress->isVisible());
+        shownWhileLoading = window.isLoading();
+        QTimer::singleShot(0, &window, act);
     });
-    connect(&window, &MainWindow::samplesLoaded, &window, [&] {
-        if (sinceAction.isValid())
-            endedAfter = sinceAction.elapsed();
-    });
-    ender.start(10);
-    sinceStart.start();
     window.openFile(longFile);
     QVERIFY(window.isLoading());
     QVERIFY(!window.blockFrame->isEnabled());
     QVERIFY(waitForLoad(window));
 
-    QVERIFY2(shownAfter >= 0 && shownAfter <= 500, qPrintable(QString::number(shownAfter)));
-    QVERIFY2(endedAfter >= 0 && endedAfter <= 200, qPrintable(QString::number(endedAfter)));
+    QVERIFY(shownWhileLoading);
+    QVERIFY2(passesAfterAction >= 0 && passesAfterAction <= 1, qPrintable(QString::number(passesAfterAction)));
     const int size = window.sampleData().size();
     QVERIFY2(size > 0 && size < longSamples && size % 1000 == 0, qPrintable(QString::number(size)));
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(size));
+    // The status bar says how far the load came.
+    auto *note = window.findChild<QLabel *>(QStringLiteral("labelLoadNote"));
+    QVERIFY(note);
+    QCOMPARE(note->text(), QStringLiteral("Load stopped: %1 of 2 000 000 samples read").arg(groupedNumber(size)));
     QVERIFY(!window.findChild<QProgressDialog *>());
     QVERIFY(window.blockFrame->isEnabled());
     if (how == QLatin1String("close")) {
@@ -123,24 +125,50 @@ void TestBackgroundLoad::endDuringLoad()
         QCOMPARE(settings.value(QStringLiteral("Window/Geometry")).toRect(), window.geometry());
     } else {
         QVERIFY(window.isVisible());
+        QVERIFY(note->isVisible());
+        // A whole load takes the note away.
+        QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("whole.txt"), QByteArray("0110"))));
+        QCOMPARE(note->text(), QString());
+        QVERIFY(!note->isVisible());
     }
 }
 
 void TestBackgroundLoad::abortWhileRunningFreely()
 {
     // The reading thread does not wait for the window here: an abort still
-    // lands on a whole chunk, and the samples are the file's.
+    // lands on a whole chunk, and the samples are the file's. The file is
+    // far beyond what loads at once, so the load runs in the background,
+    // and far beyond what the thread reads before the window first looks.
+    const int lead = 2000000;
+    const qint64 size = qint64(512) << 20;
+    const QString path = dir.filePath(QStringLiteral("free.txt"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        QCOMPARE(file.write(randomBits(lead, 5)), qint64(lead));
+        // The rest sparse: NUL characters, read as samples of 0.
+        QVERIFY(file.resize(size));
+    }
     MainWindow window;
     window.setLoadEventInterval(1);
-    const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
-    QVERIFY(openAndWait(window, longFile));
-    const int size = window.sampleData().size();
-    QVERIFY2(size > 0 && size % 1000 == 0, qPrintable(QString::number(size)));
-    const QByteArray content = randomBits(longSamples, 5);
-    for (int i = 0; i < size; ++i) {
-        if (window.sampleData().at(i) != content.at(i) - '0')
+    int polls = 0;
+    const LoadWatcher canceller(window, [&polls](QProgressDialog *progress) {
+        ++polls;
+        progress->cancel();
+    });
+    window.openFile(path);
+    QVERIFY(window.isLoading());
+    QVERIFY(waitForLoad(window));
+    QVERIFY(polls >= 1);
+    const int loaded = window.sampleData().size();
+    QVERIFY2(loaded > 0 && loaded < size && loaded % 1000 == 0, qPrintable(QString::number(loaded)));
+    const QByteArray content = randomBits(lead, 5);
+    for (int i = 0; i < loaded; ++i) {
+        const int expected = i < lead ? content.at(i) - '0' : 0;
+        if (window.sampleData().at(i) != expected)
             QFAIL(qPrintable(QStringLiteral("sample %1 differs").arg(i)));
     }
+    QFile::remove(path);
 }
 
 void TestBackgroundLoad::outOfMemoryBox()

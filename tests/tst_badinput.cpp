@@ -473,8 +473,11 @@ void TestBadInput::fileChangedUnderViewer()
         const QString other = writeFile(dir, QStringLiteral("other.txt"), QByteArray(9000, '1'));
         QVERIFY(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()) == 0);
     }
-    QTest::qWait(20); // so a write by the viewer would show in the time stamp
+    // An hour back, so that any write by the viewer shows in the time stamp
+    // however coarse the file system's clock.
+    QVERIFY(held.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
     const QDateTime modified = QFileInfo(heldPath).lastModified();
+    QVERIFY(modified < QDateTime::currentDateTime().addSecs(-3000));
 
     ModalWatcher watcher;
     const int bits = action == QLatin1String("bit") ? 3 : 1;

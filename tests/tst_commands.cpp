@@ -31,6 +31,9 @@ private slots:
     void stepsFireWhateverHasFocus();
     void inputsStepThePeriod_data();
     void inputsStepThePeriod();
+    void commandsFromInputs_data();
+    void commandsFromInputs();
+    void copyInInputWithSelection();
     void otherTextFieldsKeepTheirKeys_data();
     void otherTextFieldsKeepTheirKeys();
     void fineSteps_data();
@@ -227,6 +230,86 @@ void TestCommands::inputsStepThePeriod()
     QVERIFY(window.isFullScreen());
 }
 
+void TestCommands::commandsFromInputs_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("modal"); // the command opens a modal dialog, closed here
+
+    const QStringList inputs{"numBlockLineEdit", "cntBitLineEdit", "spinBoxStrLength", "spinBoxPointSize"};
+    const QList<QPair<QString, bool>> commands{{"Ctrl+E", true},  {"Ctrl+G", true},  {"Ctrl+O", true},
+                                               {"Ctrl+P", false}, {"Ctrl+F", false}, {"Ctrl+C", false},
+                                               {"Ctrl++", false}, {"Ctrl+-", false}, {"Alt++", false},
+                                               {"Alt+-", false},  {"F3", false},     {"Shift+F3", false}};
+    for (const QString &input : inputs) {
+        for (const auto &command : commands)
+            QTest::addRow("%s, %s", qPrintable(input), qPrintable(command.first))
+                << input << command.first << command.second;
+    }
+}
+
+// Every command of the window's menus runs with a tool-bar input focused,
+// also where a line edit would take the key for itself (Ctrl+E).
+void TestCommands::commandsFromInputs()
+{
+    QFETCH(QString, focus);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, modal);
+
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("commands.txt"), tenSamples)));
+    const QKeySequence sequence(shortcut);
+    QAction *action = nullptr;
+    for (QAction *a : window.findChildren<QAction *>()) {
+        if (a->shortcuts().contains(sequence))
+            action = a;
+    }
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    auto *input = window.findChild<QWidget *>(focus);
+    QVERIFY(input);
+    input->setFocus();
+    QTRY_VERIFY(input->hasFocus());
+
+    QSignalSpy triggered(action, &QAction::triggered);
+    bool closed = false;
+    if (modal) {
+        answerNextModal([&closed](QWidget *dialog) {
+            closed = true;
+            dialog->close();
+        });
+    }
+    const int combined = sequence[0];
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                    Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    QCOMPARE(triggered.count(), 1);
+    if (modal)
+        QTRY_VERIFY(closed);
+}
+
+// With text selected in an input, Ctrl+C copies that text, as in any field.
+void TestCommands::copyInInputWithSelection()
+{
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("copy.txt"), tenSamples)));
+    window.numBlockLineEdit->setText(QStringLiteral("7"));
+    window.numBlockLineEdit->setFocus();
+    QTRY_VERIFY(window.numBlockLineEdit->hasFocus());
+    window.numBlockLineEdit->selectAll();
+    QSignalSpy triggered(window.actionCopy, &QAction::triggered);
+    QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
+
+    QTest::keyClick(window.numBlockLineEdit, Qt::Key_C, Qt::ControlModifier);
+
+    QCOMPARE(triggered.count(), 0);
+    // The masked field pads its text with blanks.
+    QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("7"));
+}
+
 void TestCommands::otherTextFieldsKeepTheirKeys_data()
 {
     QTest::addColumn<int>("key");
@@ -333,7 +416,7 @@ void TestCommands::tabOrder()
     QTRY_VERIFY(window.numBlockLineEdit->hasFocus());
 
     const QList<QWidget *> chain{window.cntBitLineEdit, window.spinBoxStrLength, window.spinBoxPointSize,
-                                 window.comboBoxInput, window.photoWidget, window.numBlockLineEdit};
+                                 window.comboBoxInput,  window.photoWidget,      window.numBlockLineEdit};
     for (QWidget *next : chain) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget()->objectName(), next->objectName());
@@ -347,13 +430,17 @@ void TestCommands::periodDialog_data()
     QTest::addColumn<QString>("typed"); // empty: accept what is offered; "cancel": cancel the dialog
     QTest::addColumn<double>("expected");
 
-    QTest::newRow("accept the offer") << 7.6 << 7.0 << "" << 7.0;
-    QTest::newRow("cancel") << 7.6 << 7.0 << "cancel" << 7.6;
-    QTest::newRow("enter a new period") << 61.25 << 61.0 << "61" << 61.0;
+    // The exact period is offered, so Enter keeps it.
+    QTest::newRow("accept the offer") << 7.6 << 7.6 << "" << 7.6;
+    QTest::newRow("accept two decimals") << 62.25 << 62.25 << "" << 62.25;
+    QTest::newRow("accept nine decimals") << 61.123456789 << 61.123456789 << "" << 61.123456789;
+    QTest::newRow("accept a long fraction") << 1000.1230001 << 1000.1230001 << "" << 1000.1230001;
+    QTest::newRow("cancel") << 7.6 << 7.6 << "cancel" << 7.6;
+    QTest::newRow("enter a new period") << 61.25 << 61.25 << "61" << 61.0;
     QTest::newRow("enter a larger period") << 2.0 << 2.0 << "500" << 500.0;
     QTest::newRow("a typed fraction") << 2.0 << 2.0 << "193.5" << 193.5;
-    QTest::newRow("two decimals") << 7.6 << 7.0 << "61.25" << 61.25;
-    QTest::newRow("accept at the maximum") << 999999.99 << 999999.0 << "" << 999999.0;
+    QTest::newRow("two decimals") << 7.6 << 7.6 << "61.25" << 61.25;
+    QTest::newRow("accept at the maximum") << 999999.99 << 999999.99 << "" << 999999.99;
     QTest::newRow("accept at the minimum") << 2.0 << 2.0 << "" << 2.0;
 }
 

@@ -49,6 +49,8 @@ private slots:
     void copiesFileCharacters_data();
     void copiesFileCharacters();
     void copiesEmptyWithoutOpenFile();
+    void zeroLengthReport_data();
+    void zeroLengthReport();
     void copiesEmptyAfterFailedOpen();
     void keepsSelectionAcrossReload();
     void positionsBeyond31Bits_data();
@@ -103,6 +105,43 @@ void TestCopy::copiesEmptyWithoutOpenFile()
 {
     MainWindow window;
     QCOMPARE(copySelection(window, 0, 5), QString());
+}
+
+void TestCopy::zeroLengthReport_data()
+{
+    QTest::addColumn<int>("inputIndex"); // "Input:": text, bytes MSB first
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("copyEnabled");
+
+    QTest::newRow("text") << 0 << QByteArray("0110100111") << true;
+    QTest::newRow("bytes") << 1 << QByteArray("\x5a\xa5") << true;
+    QTest::newRow("empty file") << 0 << QByteArray() << false;
+}
+
+// With samples loaded, a selection report of length 0 leaves Copy enabled,
+// and Copy then puts an empty text on the clipboard. Without samples there
+// is nothing to copy.
+void TestCopy::zeroLengthReport()
+{
+    QFETCH(int, inputIndex);
+    QFETCH(QByteArray, content);
+    QFETCH(bool, copyEnabled);
+
+    QTemporaryDir dir;
+    MainWindow window;
+    window.comboBoxInput->setCurrentIndex(inputIndex);
+    window.openFile(writeFile(dir, QStringLiteral("data.bin"), content));
+    waitForLoad(window);
+    QCOMPARE(window.sampleData().isEmpty(), content.isEmpty());
+    emit window.photoWidget->sigSelChanged(3, 2);
+    emit window.photoWidget->sigSelChanged(3, 0);
+    QCOMPARE(window.actionCopy->isEnabled(), copyEnabled);
+    QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 0"));
+    if (!copyEnabled)
+        return;
+    QGuiApplication::clipboard()->setText(untouched);
+    window.actionCopy->trigger();
+    QCOMPARE(clipboardText(), QString());
 }
 
 void TestCopy::copiesEmptyAfterFailedOpen()
@@ -308,7 +347,8 @@ void TestCopy::copiesCharactersShown()
     QCOMPARE(copySelection(window, selStart, selLength), expected);
     // Those are the characters the samples were cut from.
     for (int i = 0; i < selLength; ++i)
-        QCOMPARE(int(window.sampleData().at(selStart + i)), int(quint8(expected.mid(i * bits, bits).toInt(nullptr, 2))));
+        QCOMPARE(int(window.sampleData().at(selStart + i)),
+                 int(quint8(expected.mid(i * bits, bits).toInt(nullptr, 2))));
 }
 
 VARNEL_TEST_MAIN(TestCopy)

@@ -2,10 +2,12 @@
 // disk: the load is capped with the "(only %2Gb)" title, can be aborted
 // early, and positions past 2^31 bytes stay exact for the load and the copy.
 
+#include "findbar.h"
 #include "mainwindow.h"
 #include "testsupport.h"
 
 #include <QClipboard>
+#include <QLabel>
 #include <QProgressDialog>
 #include <QtTest>
 
@@ -92,6 +94,13 @@ void TestHugeInput::cappedLoadAborts()
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 1000"));
     QVERIFY(std::all_of(window.sampleData().cbegin(), window.sampleData().cend(), [](quint8 v) { return v == 0; }));
     QVERIFY(!window.isLoading());
+    // The status bar says both: the load was stopped, and even a whole one
+    // would not have reached the end.
+    const auto *note = window.findChild<QLabel *>(QStringLiteral("labelLoadNote"));
+    QVERIFY(note);
+    QCOMPARE(note->text(), QStringLiteral("Load stopped: 1 000 of %1 samples read; only %1 of the %2 samples from "
+                                          "\"Start:\" fit one load: reach the rest through \"Start:\"")
+                               .arg(groupedNumber(largestLoad), groupedNumber(twoTo31 + extra)));
 }
 
 void TestHugeInput::positionsPast2GiB_data()

@@ -159,6 +159,8 @@ private slots:
     void drawnSelection();
     void changesReachTheScreen_data();
     void changesReachTheScreen();
+    void readoutNamesDrawnPoint_data();
+    void readoutNamesDrawnPoint();
 };
 
 void TestKeys::initTestCase()
@@ -364,10 +366,12 @@ void TestKeys::reports_data()
     const SampleVector ten = cyclingSamples(10, 16);
     const SampleVector forty = cyclingSamples(40, 16);
 
-    // x is the remainder by the whole part of the period, not the column.
-    QTest::newRow("2.5: sample 2") << 2.5 << ten << 16 << QStringList{"Right", "Right"} << 0 << 0 << 2 << int(ten[2])
+    // x is the column the sample is drawn in, as a click reports it: sample
+    // 2 begins at column 2 of row 0, sample 3 in column 0 of row 1 (which
+    // begins at 2.5), not the remainders 0 and 1 by the whole period.
+    QTest::newRow("2.5: sample 2") << 2.5 << ten << 16 << QStringList{"Right", "Right"} << 2 << 0 << 2 << int(ten[2])
                                    << SelectionReports{{1, 1}, {2, 1}};
-    QTest::newRow("2.5: sample 3") << 2.5 << ten << 16 << times(3, "Right") << 1 << 1 << 3 << int(ten[3])
+    QTest::newRow("2.5: sample 3") << 2.5 << ten << 16 << times(3, "Right") << 0 << 1 << 3 << int(ten[3])
                                    << SelectionReports{{1, 1}, {2, 1}, {3, 1}};
     QTest::newRow("Shift+End on a short last row") << 4.0 << ten << 16 << QStringList{"Down", "Down", "Shift+End"} << 1
                                                    << 2 << 9 << int(ten[9]) << SelectionReports{{4, 1}, {8, 1}, {8, 2}};
@@ -654,6 +658,70 @@ void TestKeys::changesReachTheScreen()
     press(view, {"Right"});
     QCoreApplication::processEvents();
     QVERIFY(!(QRegion(view.viewArea()) - recorder.painted).isEmpty());
+}
+
+void TestKeys::readoutNamesDrawnPoint_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+
+    // The bundled sample's size and period: Ctrl+G 146939 lands in column 0
+    // of the last row, where pos mod trunc(period) would say 51.
+    QTest::newRow("61.25, last row") << 61.25 << 147000 << 146939 << 0 << 2399;
+    QTest::newRow("61.25, straddling into the last row") << 61.25 << 147000 << 146938 << 60 << 2398;
+    QTest::newRow("61.25, early") << 61.25 << 147000 << 200 << 16 << 3;
+    QTest::newRow("2.5, straddling") << 2.5 << 40 << 7 << 2 << 2;
+    QTest::newRow("7.75, quarter into a row") << 7.75 << 2000 << 1000 << 0 << 129;
+    QTest::newRow("11.3, row start rounded") << 11.3 << 2000 << 339 << 0 << 30;
+    QTest::newRow("9 decimals") << 61.123456789 << 200000 << 100000 << 2 << 1636;
+    QTest::newRow("whole period") << 4.0 << 40 << 17 << 1 << 4;
+}
+
+// "X:" and "Y:" after a key move name the point where the cursor is drawn,
+// and a click on that point reports the same.
+void TestKeys::readoutNamesDrawnPoint()
+{
+    QFETCH(double, period);
+    QFETCH(int, count);
+    QFETCH(int, pos);
+    QFETCH(int, x);
+    QFETCH(int, y);
+
+    constexpr int pointSize = 5;
+    DPhoto view;
+    showView(view, 400, 300);
+    const SampleVector samples(count, 0);
+    attach(view, samples, 2, period, pointSize);
+    view.showSamples(pos - 1, pos - 1);
+    QSignalSpy cursorSpy(&view, &DPhoto::sigCurPosChanged);
+    press(view, {"Right"});
+    QCOMPARE(view.cursorPosition(), pos);
+    QVERIFY(!cursorSpy.isEmpty());
+    QCOMPARE(cursorSpy.last().at(0).toInt(), x);
+    QCOMPARE(cursorSpy.last().at(1).toInt(), y);
+    QCOMPARE(cursorSpy.last().at(2).toInt(), pos);
+
+    // The cursor's first pixel in the drawing, the only selected sample.
+    const QImage image = view.viewRaster();
+    const QRgb cursorColor = view.selectedColors()[0];
+    QPoint first(-1, -1);
+    for (int py = 0; py < image.height() && first.x() < 0; ++py)
+        for (int px = 0; px < image.width() && first.x() < 0; ++px)
+            if (image.pixel(px, py) == cursorColor)
+                first = QPoint(px, py);
+    QVERIFY2(first.x() >= 0, "the cursor is not drawn");
+    QCOMPARE((first.x() + view.horizontalOffset()) / pointSize, qint64(x));
+    QCOMPARE((first.y() + view.verticalOffset()) / pointSize, qint64(y));
+
+    cursorSpy.clear();
+    QTest::mouseClick(&view, Qt::LeftButton, Qt::NoModifier, view.viewArea().topLeft() + first);
+    QCOMPARE(cursorSpy.count(), 1);
+    QCOMPARE(cursorSpy.last().at(0).toInt(), x);
+    QCOMPARE(cursorSpy.last().at(1).toInt(), y);
+    QCOMPARE(cursorSpy.last().at(2).toInt(), pos);
 }
 
 QTEST_MAIN(TestKeys)

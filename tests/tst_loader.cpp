@@ -230,7 +230,8 @@ void TestLoader::startBeyondNewCount()
     // The start lies at the end of what the file now holds: nothing to show.
     QVERIFY(window.sampleData().isEmpty());
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
-    QCOMPARE(window.windowTitle(), viaSmallerFile ? QStringLiteral("short.txt - Varnel") : QStringLiteral("long.txt - Varnel"));
+    QCOMPARE(window.windowTitle(),
+             viaSmallerFile ? QStringLiteral("short.txt - Varnel") : QStringLiteral("long.txt - Varnel"));
 
     // The start now lies at the end: going back to 0 loads the whole file.
     enter(window.numBlockLineEdit, QStringLiteral("0"));
@@ -303,34 +304,63 @@ void TestLoader::emptyLoadShowsNothing_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<int>("bitCount");
-    QTest::addColumn<bool>("truncate"); // the open file cut to 0 bytes, then reloaded
-    QTest::newRow("empty file") << QByteArray() << 1 << false;
-    QTest::newRow("shorter than one sample") << QByteArray("101") << 4 << false;
-    QTest::newRow("file truncated to 0") << QByteArray() << 1 << true;
+    QTest::addColumn<QString>("how");
+    QTest::newRow("empty file") << QByteArray() << 1 << "open";
+    QTest::newRow("shorter than one sample") << QByteArray("101") << 4 << "open";
+    // The open file cut to 0 bytes, then reloaded.
+    QTest::newRow("file truncated to 0") << QByteArray() << 1 << "truncate";
+    QTest::newRow("start at the end") << QByteArray() << 1 << "start at end";
 }
 
+namespace {
+
+// Pixels that are not the view's background.
+int drawnPixels(const QImage &image)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixel(x, y) != viewBackground;
+    return count;
+}
+
+} // namespace
+
+// After a raster of 3000 samples, a load of none leaves the view blank at
+// once, not at the next resize.
 void TestLoader::emptyLoadShowsNothing()
 {
     QFETCH(QByteArray, content);
     QFETCH(int, bitCount);
-    QFETCH(bool, truncate);
+    QFETCH(QString, how);
 
     MainWindow window;
-    const QString full = writeFile(dir, QStringLiteral("full.txt"), QByteArray("00011011"));
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QString full = writeFile(dir, QStringLiteral("full.txt"), bits(3000));
     window.openFile(full);
     enter(window.cntBitLineEdit, QString::number(bitCount));
     QVERIFY(!window.sampleData().isEmpty());
+    const QRect area = window.photoWidget->viewArea();
+    QVERIFY(drawnPixels(window.photoWidget->viewRaster()) > 0);
+    QVERIFY(drawnPixels(window.photoWidget->grab(area).toImage()) > 0);
 
-    if (truncate) {
+    if (how == QLatin1String("truncate")) {
         QVERIFY(QFile::resize(full, 0));
         enter(window.cntBitLineEdit, QString::number(bitCount));
+    } else if (how == QLatin1String("start at end")) {
+        enter(window.numBlockLineEdit, QString::number(3000 / bitCount));
     } else {
         window.openFile(writeFile(dir, QStringLiteral("tiny.txt"), content));
     }
-    QCOMPARE(window.windowTitle(), truncate ? QStringLiteral("full.txt - Varnel") : QStringLiteral("tiny.txt - Varnel"));
+    QCOMPARE(window.windowTitle(),
+             how == QLatin1String("open") ? QStringLiteral("tiny.txt - Varnel") : QStringLiteral("full.txt - Varnel"));
     QVERIFY(window.sampleData().isEmpty());
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
     QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: 0"));
+    QCOMPARE(window.photoWidget->viewArea(), area);
+    QCOMPARE(drawnPixels(window.photoWidget->viewRaster()), 0);
+    QCOMPARE(drawnPixels(window.photoWidget->grab(area).toImage()), 0);
 }
 
 void TestLoader::titles()

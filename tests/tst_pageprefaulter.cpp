@@ -80,7 +80,8 @@ void TestPagePrefaulter::keepsWhatTheReaderWrites()
         std::atomic<qint64> unused{0};
         writeAsReader(samples, unused);
         const PagePrefaulter prefaulter(samples.data(), blockSize, front);
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        // Over the whole block, the reader standing at its start.
+        QTRY_VERIFY_WITH_TIMEOUT(prefaulter.isDone(), 20000);
     } else {
         const PagePrefaulter prefaulter(samples.data(), blockSize, front);
         writeAsReader(samples, front);

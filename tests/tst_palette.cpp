@@ -1,4 +1,5 @@
 #include "palette.h"
+#include "raster.h"
 
 #include <QColor>
 #include <QtTest>
@@ -32,6 +33,8 @@ private slots:
     void tables();
     void names_data();
     void names();
+    void marksStandOut_data();
+    void marksStandOut();
 };
 
 void TestPalette::hueWheelUnchanged_data()
@@ -93,6 +96,36 @@ void TestPalette::tables()
                 QVERIFY(tables.plain[i] != tables.plain[i - 1]);
         }
     }
+}
+
+void TestPalette::marksStandOut_data()
+{
+    QTest::addColumn<Palette>("palette");
+    QTest::addColumn<int>("count");
+    for (const Palette palette : {Palette::HueWheel, Palette::GreyRamp, Palette::Viridis}) {
+        for (int bits = 1; bits <= 8; ++bits)
+            QTest::addRow("%s, bit %d", qPrintable(paletteName(palette)), bits) << palette << (1 << bits);
+    }
+}
+
+// The match marks stand apart from every colour a palette draws, plain or
+// selected, from the background and from each other.
+void TestPalette::marksStandOut()
+{
+    QFETCH(Palette, palette);
+    QFETCH(int, count);
+    constexpr int apart = 120;
+    const PaletteTables tables = paletteTables(palette, count);
+    QVector<QRgb> drawn = tables.plain + tables.selected;
+    drawn << viewBackground << outOfTableColor;
+    for (const QRgb mark : {markColor, selectedMarkColor}) {
+        for (const QRgb colour : qAsConst(drawn)) {
+            QVERIFY2(distance(mark, colour) >= apart, qPrintable(QStringLiteral("mark %1 near %2")
+                                                                     .arg(mark, 8, 16, QLatin1Char('0'))
+                                                                     .arg(colour, 8, 16, QLatin1Char('0'))));
+        }
+    }
+    QVERIFY(distance(markColor, selectedMarkColor) >= apart);
 }
 
 void TestPalette::names_data()

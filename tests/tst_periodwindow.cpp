@@ -4,7 +4,6 @@
 #include "testsupport.h"
 
 #include <QAction>
-#include <QDeadlineTimer>
 #include <QMenu>
 #include <QToolBar>
 #include <QtTest>
@@ -53,10 +52,9 @@ PeriodDialog *TestPeriodWindow::findPeriod(MainWindow &window)
 {
     window.actionFindPeriod->trigger();
     PeriodDialog *dialog = window.periodFinderDialog();
-    QDeadlineTimer deadline(30000);
-    while (window.isFindingPeriod() && !deadline.hasExpired())
-        QTest::qWait(10);
-    return window.isFindingPeriod() ? nullptr : dialog;
+    if (!QTest::qWaitFor([&window] { return !window.isFindingPeriod(); }, 30000))
+        return nullptr;
+    return dialog;
 }
 
 void TestPeriodWindow::spinBoxHoldsTheExactPeriod_data()
@@ -70,6 +68,9 @@ void TestPeriodWindow::spinBoxHoldsTheExactPeriod_data()
     QTest::newRow("nine decimals") << 61.23456789 << "61.23456789";
     QTest::newRow("beyond nine rounds") << 30.6249999996 << "30.625";
     QTest::newRow("maximum") << 999999.99 << "999999.99";
+    QTest::newRow("seven decimals, wide") << 1000.1230001 << "1000.1230001";
+    QTest::newRow("nine decimals, 61") << 61.123456789 << "61.123456789";
+    QTest::newRow("nine decimals at the top") << 999999.123456789 << "999999.123456789";
 }
 
 void TestPeriodWindow::spinBoxHoldsTheExactPeriod()
@@ -77,8 +78,21 @@ void TestPeriodWindow::spinBoxHoldsTheExactPeriod()
     QFETCH(double, value);
     QFETCH(QString, text);
     MainWindow window;
+    // Wide enough for the tool bar's inputs, which a narrower window folds
+    // away; the offscreen screen is narrower than they are.
+    window.resize(window.toolBar->sizeHint().width() + 100, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.spinBoxStrLength->setValue(value);
     QCOMPARE(window.spinBoxStrLength->text(), text);
+    // Every digit in sight: the field is wide enough for the whole text,
+    // the line edit's margins and cursor included.
+    const auto *edit = window.spinBoxStrLength->findChild<QLineEdit *>();
+    QVERIFY(edit);
+    QVERIFY2(edit->fontMetrics().horizontalAdvance(text) + 6 <= edit->contentsRect().width(),
+             qPrintable(QStringLiteral("%1 px of text in %2 px")
+                            .arg(edit->fontMetrics().horizontalAdvance(text))
+                            .arg(edit->contentsRect().width())));
     QCOMPARE(window.spinBoxStrLength->value(), text.toDouble());
     QCOMPARE(window.photoWidget->period(), text.toDouble());
     // The steps of 1 keep the fraction.

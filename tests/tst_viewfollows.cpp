@@ -180,8 +180,10 @@ void TestViewFollows::settersReportCursorAndSelection_data()
     QTest::addColumn<QList<int>>("selectionReport"); // first, length
 
     // 100 samples (value i % 4) at period 4, point 5.
+    // At period 2.5 row 2 begins at sample position 5: sample 6 is drawn in
+    // its column 1.
     QTest::newRow("period change: new column and row")
-        << QStringList{"Right*6"} << "period 2.5" << QList<int>{0, 2, 6, 2} << QList<int>{6, 1};
+        << QStringList{"Right*6"} << "period 2.5" << QList<int>{1, 2, 6, 2} << QList<int>{6, 1};
     QTest::newRow("period change keeps a selection")
         << QStringList{"Right*6", "Shift+Right*3"} << "period 3" << QList<int>{0, 3, 9, 1} << QList<int>{6, 4};
     QTest::newRow("point change: same place again")

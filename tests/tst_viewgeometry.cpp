@@ -14,6 +14,8 @@ class TestViewGeometry : public QObject
 private slots:
     void sampleRows_data();
     void sampleRows();
+    void cellsOfPointerPositions_data();
+    void cellsOfPointerPositions();
     void rowBounds_data();
     void rowBounds();
     void extents_data();
@@ -57,36 +59,83 @@ void TestViewGeometry::sampleRows_data()
     QTest::addColumn<int>("sample");
     QTest::addColumn<int>("row");
     QTest::addColumn<int>("column");
-    QTest::addColumn<int>("reportedColumn");
-    QTest::addColumn<int>("reportedRow");
 
     // S = 2.5: rows begin at 0, 2.5, 5, 7.5; samples 2 and 7 straddle a
     // boundary and belong to the upper row.
-    QTest::newRow("2.5 first") << 2.5 << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("2.5 sample 1") << 2.5 << 1 << 0 << 1 << 1 << 0;
-    QTest::newRow("2.5 straddling 2") << 2.5 << 2 << 0 << 2 << 0 << 0;
-    QTest::newRow("2.5 sample 3") << 2.5 << 3 << 1 << 0 << 1 << 1;
-    QTest::newRow("2.5 sample 4") << 2.5 << 4 << 1 << 1 << 0 << 1;
-    QTest::newRow("2.5 sample 5") << 2.5 << 5 << 2 << 0 << 1 << 2;
-    QTest::newRow("2.5 straddling 7") << 2.5 << 7 << 2 << 2 << 1 << 2;
-    QTest::newRow("2.5 sample 9") << 2.5 << 9 << 3 << 1 << 1 << 3;
+    QTest::newRow("2.5 first") << 2.5 << 0 << 0 << 0;
+    QTest::newRow("2.5 sample 1") << 2.5 << 1 << 0 << 1;
+    QTest::newRow("2.5 straddling 2") << 2.5 << 2 << 0 << 2;
+    QTest::newRow("2.5 sample 3") << 2.5 << 3 << 1 << 0;
+    QTest::newRow("2.5 sample 4") << 2.5 << 4 << 1 << 1;
+    QTest::newRow("2.5 sample 5") << 2.5 << 5 << 2 << 0;
+    QTest::newRow("2.5 straddling 7") << 2.5 << 7 << 2 << 2;
+    QTest::newRow("2.5 sample 9") << 2.5 << 9 << 3 << 1;
     // S = 4: whole rows of four.
-    QTest::newRow("4 first") << 4.0 << 0 << 0 << 0 << 0 << 0;
-    QTest::newRow("4 end of row 0") << 4.0 << 3 << 0 << 3 << 3 << 0;
-    QTest::newRow("4 sample 5") << 4.0 << 5 << 1 << 1 << 1 << 1;
-    QTest::newRow("4 sample 15") << 4.0 << 15 << 3 << 3 << 3 << 3;
-    QTest::newRow("4 sample 16") << 4.0 << 16 << 4 << 0 << 0 << 4;
+    QTest::newRow("4 first") << 4.0 << 0 << 0 << 0;
+    QTest::newRow("4 end of row 0") << 4.0 << 3 << 0 << 3;
+    QTest::newRow("4 sample 5") << 4.0 << 5 << 1 << 1;
+    QTest::newRow("4 sample 15") << 4.0 << 15 << 3 << 3;
+    QTest::newRow("4 sample 16") << 4.0 << 16 << 4 << 0;
+    // The sample at 61.25: the last row starts at 146 938.75, so sample
+    // 146 939 is drawn in its column 0 (pos mod 61 would say 51).
+    QTest::newRow("61.25 last row") << 61.25 << 146939 << 2399 << 0;
+    QTest::newRow("61.25 straddling into it") << 61.25 << 146938 << 2398 << 60;
+    QTest::newRow("61.25 sample 200") << 61.25 << 200 << 3 << 16;
+    // 339 / 11.3 rounds to 29.999..., yet row 30 starts at 339.0 exactly
+    // and draws sample 339 first.
+    QTest::newRow("11.3 quotient rounded down") << 11.3 << 339 << 30 << 0;
+    // 1017 / 11.3 rounds to 90.0, yet row 90 starts just after 1017: the
+    // sample begins at the end of row 89.
+    QTest::newRow("11.3 quotient rounded up") << 11.3 << 1017 << 89 << 11;
 }
 
 void TestViewGeometry::sampleRows()
 {
     QFETCH(double, period);
     QFETCH(int, sample);
+    QFETCH(int, row);
+    QFETCH(int, column);
     const ViewGeometry g = geometry(period, 5, 100);
-    QTEST(g.rowOf(sample), "row");
-    QTEST(g.columnOf(sample), "column");
-    QTEST(g.reportedColumn(sample), "reportedColumn");
-    QTEST(g.reportedRow(sample), "reportedRow");
+    QCOMPARE(g.rowOf(sample), row);
+    QCOMPARE(g.columnOf(sample), column);
+    const PointCell cell = g.cellAt(sample);
+    QCOMPARE(cell.row, qint64(row));
+    QCOMPARE(cell.column, qint64(column));
+    // The row's own start decides, as in the drawing.
+    QVERIFY(double(row) * period <= sample && sample < double(row + 1) * period);
+    // A straddling sample lies between the rows' whole samples.
+    QVERIFY(sample > g.lastOfRow(row - 1));
+    QVERIFY(sample < g.firstOfRow(row + 1));
+}
+
+void TestViewGeometry::cellsOfPointerPositions_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("pointSize");
+    QTest::addColumn<int>("contentX");
+    QTest::addColumn<int>("contentY");
+
+    QTest::newRow("61.25, row 2399, left point") << 61.25 << 5 << 2 << 2399 * 5;
+    QTest::newRow("61.25, row 2399, second point") << 61.25 << 5 << 5 << 2399 * 5 + 4;
+    QTest::newRow("61.25, last column") << 61.25 << 5 << 305 << 17 * 5;
+    QTest::newRow("2.5, point 1") << 2.5 << 1 << 2 << 7;
+    QTest::newRow("11.3, row 30") << 11.3 << 3 << 0 << 90;
+    QTest::newRow("11.3, row 90") << 11.3 << 3 << 33 << 270;
+    QTest::newRow("9 decimals") << 61.123456789 << 7 << 400 << 7 * 123456;
+}
+
+// The mouse's cell is the point under the pointer, read back through the
+// same mapping as the keys' cell of a sample.
+void TestViewGeometry::cellsOfPointerPositions()
+{
+    QFETCH(double, period);
+    QFETCH(int, pointSize);
+    QFETCH(int, contentX);
+    QFETCH(int, contentY);
+    const ViewGeometry g = geometry(period, pointSize, 100);
+    const PointCell cell = g.cellAt(g.exactPosition(contentX, contentY));
+    QCOMPARE(cell.column, g.wholePointColumnAt(contentX));
+    QCOMPARE(cell.row, g.pointRowAt(contentY));
 }
 
 void TestViewGeometry::rowBounds_data()

@@ -1,6 +1,7 @@
 #include "loadjob.h"
 #include "pageprefaulter.h"
 #include "sampleload.h"
+#include "workfailure.h"
 
 LoadJob::LoadJob(const Request &request, std::function<void()> notify)
     : request(request)
@@ -55,14 +56,14 @@ bool LoadJob::afterChunk(qint64 done)
 
 void LoadJob::run()
 {
-    qint64 done = 0;
-    {
+    // A failure keeps the whole chunks read before it, as an abort does.
+    failureText = runCatching([this] {
         const PagePrefaulter prefaulter(request.out, request.count, loadedCount);
-        done = readSamples(
+        const qint64 done = request.read(
             *request.file, *request.stream, request.bitsPerSample, request.startSample, request.out, request.count,
             [this](qint64 n) { return afterChunk(n); }, request.index, request.mode);
-    }
-    loadedCount.store(done, std::memory_order_relaxed);
+        loadedCount.store(done, std::memory_order_relaxed);
+    });
     finished.store(true, std::memory_order_release);
     notify();
 }

@@ -2,7 +2,9 @@
 #define VARNEL_LOADJOB_H
 
 #include "inputmode.h"
+#include "sampleload.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>
@@ -11,9 +13,9 @@
 #include <mutex>
 #include <thread>
 
-struct CharacterIndex;
-class QFile;
-class QTextStream;
+// What reads a load's samples: readSamples, or in tests a stand-in that
+// fails.
+using LoadReader = std::function<decltype(readSamples)>;
 
 // One load read on a thread of its own, so the window that started it keeps
 // answering. The thread alone touches the file, the stream and the output
@@ -35,6 +37,7 @@ public:
         bool stepwise = false;
         CharacterIndex *index = nullptr;
         InputMode mode = InputMode::Text;
+        LoadReader read = readSamples;
     };
 
     LoadJob(const Request &request, std::function<void()> notify);
@@ -54,6 +57,9 @@ public:
     bool isFinished() const { return finished.load(std::memory_order_acquire); }
     // True while a stepwise load waits for proceed().
     bool isWaiting() const { return waiting.load(std::memory_order_acquire); }
+    // Why the reading failed (an exception, caught on the thread), or empty;
+    // read it once isFinished().
+    QString failure() const { return failureText; }
 
 private:
     void run();
@@ -63,6 +69,7 @@ private:
     const std::function<void()> notify;
     std::atomic<qint64> loadedCount{0};
     std::atomic<bool> finished{false};
+    QString failureText; // written by the thread before `finished`
     std::atomic<bool> waiting{false};
     std::mutex mutex;
     std::condition_variable wake;

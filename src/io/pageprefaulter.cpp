@@ -18,9 +18,15 @@ PagePrefaulter::PagePrefaulter(quint8 *block, qint64 size, const std::atomic<qin
     , readerFront(readerFront)
 {
 #if defined(Q_OS_LINUX) && defined(MADV_POPULATE_WRITE)
-    if (block && size >= smallestBlock)
-        thread = std::thread([this] { run(); });
+    if (block && size >= smallestBlock) {
+        thread = std::thread([this] {
+            run();
+            done.store(true, std::memory_order_release);
+        });
+        return;
+    }
 #endif
+    done.store(true, std::memory_order_release);
 }
 
 PagePrefaulter::~PagePrefaulter()

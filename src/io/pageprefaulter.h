@@ -24,6 +24,10 @@ public:
     PagePrefaulter(const PagePrefaulter &) = delete;
     PagePrefaulter &operator=(const PagePrefaulter &) = delete;
 
+    // True once it has mapped in all it will, or stopped early: something
+    // to wait on instead of a while.
+    bool isDone() const { return done.load(std::memory_order_acquire); }
+
     // Blocks smaller than this are not worth a thread.
     static constexpr qint64 smallestBlock = qint64(16) << 20;
 
@@ -34,6 +38,7 @@ private:
     const qint64 size;
     const std::atomic<qint64> &readerFront;
     std::atomic<bool> stopRequested{false};
+    std::atomic<bool> done{false};
     std::thread thread;
 };
 

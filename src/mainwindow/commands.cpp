@@ -27,11 +27,11 @@ void MainWindow::slotShortcutF11()
 
 void MainWindow::slotShortcutF2()
 {
-    // The whole part is offered, but a typed fraction is taken as typed.
+    // The period as it is, every decimal the field holds: Enter keeps it.
     bool accepted = false;
-    const double value = QInputDialog::getDouble(this, tr("Input period"), tr("Period:"),
-                                                 std::trunc(spinBoxStrLength->value()), spinBoxStrLength->minimum(),
-                                                 spinBoxStrLength->maximum(), spinBoxStrLength->decimals(), &accepted);
+    const double value = QInputDialog::getDouble(this, tr("Input period"), tr("Period:"), spinBoxStrLength->value(),
+                                                 spinBoxStrLength->minimum(), spinBoxStrLength->maximum(),
+                                                 spinBoxStrLength->decimals(), &accepted);
     if (accepted)
         spinBoxStrLength->setValue(value);
 }
@@ -75,6 +75,7 @@ void MainWindow::on_photoWidget_sigSelChanged(int pos, int length)
     selStart = pos;
     selLength = length;
     // A view without samples reports an empty selection: nothing to copy.
-    actionCopy->setEnabled(length > 0);
+    // With samples, a report of no length still copies, an empty text.
+    actionCopy->setEnabled(length > 0 || !samples.isEmpty());
     labelStatusSel->setText(tr("Sel: %1").arg(length));
 }

@@ -2,7 +2,9 @@
 #include "perioddialog.h"
 #include "periodthumbnail.h"
 #include "raster.h"
+#include "workfailure.h"
 
+#include <QMessageBox>
 #include <QtConcurrent>
 
 #include <cmath>
@@ -38,11 +40,15 @@ void MainWindow::on_actionFindPeriod_triggered()
     const quint8 *data = samples.constData();
     const qint64 count = samples.size();
     const int bits = bitsPerSample;
-    periodWatcher.setFuture(QtConcurrent::run([job, data, count, bits] {
-        return findPeriods(data, count, bits, [job](int percent) {
-            job->progress = percent;
-            return !job->stop;
+    periodWatcher.setFuture(QtConcurrent::run([job, data, count, bits, find = periodFinder] {
+        PeriodOutcome outcome;
+        outcome.failure = runCatching([&] {
+            outcome.search = find(data, count, bits, [job](int percent) {
+                job->progress = percent;
+                return !job->stop;
+            });
         });
+        return outcome;
     }));
     periodProgressTimer.start();
 }
@@ -77,11 +83,19 @@ void MainWindow::periodSearchFinished()
     // belongs to samples that are being replaced.
     const bool stopped = periodJob->stop;
     periodJob.reset();
-    const PeriodSearch search = periodWatcher.result();
+    const PeriodOutcome outcome = periodWatcher.result();
+    const PeriodSearch &search = outcome.search;
     if (!periodDialog)
         return;
     if (stopped || search.cancelled) {
         periodDialog->showStopped(periodStopReason);
+        return;
+    }
+    if (!outcome.failure.isEmpty()) {
+        // The samples, the period and the view stay as they were.
+        const QString text = tr("The search for the period failed: %1.").arg(outcome.failure);
+        periodDialog->showStopped(text);
+        QMessageBox::critical(periodDialog, tr("Find period"), text);
         return;
     }
     periodCandidates = search.candidates;

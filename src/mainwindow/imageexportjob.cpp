@@ -1,4 +1,5 @@
 #include "imageexportjob.h"
+#include "workfailure.h"
 
 #include <QProgressDialog>
 #include <QtConcurrent>
@@ -31,14 +32,22 @@ void ImageExportJob::start(const WholeRaster &raster, const QString &path)
     watcher = new QFutureWatcher<ExportOutcome>(this);
     connect(watcher, &QFutureWatcherBase::finished, this, &ImageExportJob::end);
     const qint64 band = bandBytes;
-    watcher->setFuture(QtConcurrent::run([this, raster, path, band] {
-        return writeRasterPng(
-            raster, path,
-            [this](qint64 done, qint64) {
-                rowsDone = done;
-                return !cancelled;
-            },
-            band);
+    watcher->setFuture(QtConcurrent::run([this, raster, path, band, write = writer] {
+        ExportOutcome outcome;
+        const QString failure = runCatching([&] {
+            outcome = write(
+                raster, path,
+                [this](qint64 done, qint64) {
+                    rowsDone = done;
+                    return !cancelled;
+                },
+                band);
+        });
+        if (!failure.isEmpty()) {
+            outcome.status = ExportOutcome::Status::Failed;
+            outcome.message = tr("The image was not written: %1.").arg(failure);
+        }
+        return outcome;
     }));
     progressTimer.start(100);
 }

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 
 class QProgressDialog;
@@ -30,6 +31,10 @@ public:
 
     // For tests: the memory for one band of rows.
     void setBandBytes(qint64 bytes) { bandBytes = bytes; }
+    // What writes the picture: writeRasterPng, or in tests a stand-in that
+    // fails.
+    using RasterWriter = std::function<decltype(writeRasterPng)>;
+    void setWriter(RasterWriter rasterWriter) { writer = std::move(rasterWriter); }
 
 public slots:
     // Stops the export and returns once the worker has let go of the samples.
@@ -47,6 +52,7 @@ private:
     std::unique_ptr<QProgressDialog> progress;
     QTimer progressTimer;
     qint64 bandBytes = defaultBandBytes;
+    RasterWriter writer = writeRasterPng;
     std::atomic<qint64> rowsDone{0};
     std::atomic<bool> cancelled{false};
 };

@@ -1,7 +1,9 @@
-#include "mainwindow.h"
 #include "byteconversion.h"
 #include "loadjob.h"
+#include "loadnote.h"
+#include "mainwindow.h"
 #include "sampleload.h"
+#include "workfailure.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -96,6 +98,7 @@ void MainWindow::loadFile()
     fileSize = quint64(std::max<qint64>(file.size(), 0));
     const int bits = bitsPerSample;
     const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample, inputMode);
+    loadPlan = plan;
     sampleCount = quint64(plan.sampleCount);
     if (plan.startSample != startSample) {
         // A larger "Bit:" or a smaller file left the start past the end.
@@ -112,6 +115,8 @@ void MainWindow::loadFile()
     }
 
     emit loadStarting();
+    loadNoteLabel->clear();
+    loadNoteLabel->hide();
     characterIndex.clear();
     // The view lets go of the samples before their memory is refilled: it
     // shows nothing until the load has ended, so it never reads memory that
@@ -140,10 +145,17 @@ void MainWindow::loadFile()
     request.stepwise = loadEventInterval == 0;
     request.index = &characterIndex;
     request.mode = inputMode;
+    request.read = loadReader;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
-        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode)));
+        qint64 read = 0;
+        const QString failure = runCatching([&] {
+            read = loadReader(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
+        });
+        samples.setFilled(int(read));
         showLoadedSamples(bits);
+        if (!failure.isEmpty())
+            showLoadFailure(failure);
         return;
     }
 
@@ -217,6 +229,7 @@ void MainWindow::finishLoad()
     job->abort();
     job->wait();
     const qint64 loaded = job->loaded();
+    const QString failure = job->failure();
     job.reset();
     loadTimer.stop();
     delete progress;
@@ -225,6 +238,16 @@ void MainWindow::finishLoad()
     blockFrame->setEnabled(true);
     samples.setFilled(int(loaded));
     showLoadedSamples(loadBits);
+    if (!failure.isEmpty())
+        showLoadFailure(failure);
+}
+
+void MainWindow::showLoadFailure(const QString &reason)
+{
+    // The samples read before the failure stay, as after an abort.
+    QMessageBox::critical(this, tr("Error"),
+                          tr("The load of %1 stopped after %2 samples: %3.")
+                              .arg(QFileInfo(filePath).fileName(), QString::number(samples.size()), reason));
 }
 
 void MainWindow::showLoadedSamples(int bits)
@@ -233,6 +256,14 @@ void MainWindow::showLoadedSamples(int bits)
     photoWidget->setData(&samples, heldPlace);
     labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
     showRowCount();
+    LoadEnd end;
+    end.read = samples.size();
+    end.planned = loadPlan.count;
+    end.fromStart = loadPlan.sampleCount - loadPlan.startSample;
+    end.capped = loadPlan.capped;
+    const QString note = loadNote(end);
+    loadNoteLabel->setText(note);
+    loadNoteLabel->setVisible(!note.isEmpty());
     emit samplesLoaded();
 }
 

@@ -65,6 +65,10 @@ MainWindow::MainWindow(QWidget *parent)
     inputHint->setObjectName(QStringLiteral("labelInputHint"));
     inputHint->hide();
     statusBar1->addPermanentWidget(inputHint);
+    loadNoteLabel = new QLabel(this);
+    loadNoteLabel->setObjectName(QStringLiteral("labelLoadNote"));
+    loadNoteLabel->hide();
+    statusBar1->addPermanentWidget(loadNoteLabel);
 
     const auto addShortcut = [this](int key, const char *slot) {
         auto *shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WindowShortcut);
@@ -82,7 +86,7 @@ MainWindow::MainWindow(QWidget *parent)
 
     periodProgressTimer.setInterval(50);
     connect(&periodProgressTimer, &QTimer::timeout, this, &MainWindow::periodSearchProgress);
-    connect(&periodWatcher, &QFutureWatcher<PeriodSearch>::finished, this, &MainWindow::periodSearchFinished);
+    connect(&periodWatcher, &QFutureWatcher<PeriodOutcome>::finished, this, &MainWindow::periodSearchFinished);
     connect(this, &MainWindow::loadStarting, this, &MainWindow::periodLoadStarting);
     connect(this, &MainWindow::samplesLoaded, this, &MainWindow::periodSamplesLoaded);
 

@@ -1,15 +1,17 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
-#include "periodfinder.h"
 #include "characterindex.h"
 #include "inputmode.h"
 #include "palette.h"
+#include "periodfinder.h"
+#include "sampleload.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
 #include "exportoptionsdialog.h"
 #include "imageexportjob.h"
+#include "loadjob.h"
 
 #include <QFile>
 #include <QFutureWatcher>
@@ -23,13 +25,13 @@
 #include <vector>
 
 class PeriodDialog;
-class LoadJob;
 class QAction;
 class QCloseEvent;
 class QLabel;
 class QProgressDialog;
 class QDragEnterEvent;
 class QDropEvent;
+class QKeyEvent;
 class FindController;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
@@ -59,6 +61,13 @@ public:
     // background, and imageExportFinished() tells when that is done.
     void exportImage(const QString &path, const ImageExportChoice &choice);
     bool isExporting() const { return imageExport->isRunning(); }
+    ImageExportJob &imageExportJob() { return *imageExport; }
+
+    // What reads the samples of a load and what finds the period: the real
+    // ones, or in tests stand-ins that fail.
+    void setLoadReader(LoadReader reader) { loadReader = std::move(reader); }
+    using PeriodFinder = std::function<decltype(findPeriods)>;
+    void setPeriodFinder(PeriodFinder finder) { periodFinder = std::move(finder); }
 
 signals:
     // A load is about to refill the samples: work on the old ones must stop.
@@ -118,6 +127,7 @@ private:
     void stepLoad();
     void finishLoad();
     void showLoadedSamples(int bits);
+    void showLoadFailure(const QString &reason);
     void showRowCount();
     void stopPeriodSearch(const QString &reason);
     void periodSearchProgress();
@@ -134,6 +144,9 @@ private:
     // Adds `step` to the period; a step down only while above the minimum.
     void stepPeriod(double step);
     void setUpInputs();
+    // Whether `key`, pressed in one of the tool-bar inputs, is one of the
+    // window's own shortcuts that the input must leave to it.
+    bool isWindowCommand(QObject *input, const QKeyEvent *key) const;
     void setUpViewMenu(Palette palette);
 
     QString recentPath;
@@ -150,6 +163,10 @@ private:
     InputMode inputMode = InputMode::Text;
     // Says in the status bar when a file read as text looks binary.
     QLabel *inputHint = nullptr;
+    // Says in the status bar when a load read less than the file holds.
+    QLabel *loadNoteLabel = nullptr;
+    // What the last load set out to read.
+    LoadPlan loadPlan;
     double period = 2.0;
     int selStart = 0;
     int selLength = 0;
@@ -159,6 +176,8 @@ private:
     // A load expected to take longer shows its progress dialog.
     static constexpr int progressAfterMs = 1000;
 
+    LoadReader loadReader = readSamples;
+    PeriodFinder periodFinder = findPeriods;
     int loadEventInterval = 50;
     bool loading = false;
     bool abortLoad = false;
@@ -171,7 +190,13 @@ private:
     };
     PeriodDialog *periodDialog = nullptr;
     std::shared_ptr<PeriodJob> periodJob;
-    QFutureWatcher<PeriodSearch> periodWatcher;
+    // The search's answer, or why it failed.
+    struct PeriodOutcome
+    {
+        PeriodSearch search;
+        QString failure;
+    };
+    QFutureWatcher<PeriodOutcome> periodWatcher;
     QTimer periodProgressTimer;
     std::vector<PeriodCandidate> periodCandidates;
     QString periodStopReason;

@@ -1,5 +1,7 @@
 #include "periodspinbox.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr int heldDecimals = 9;
@@ -27,4 +29,27 @@ QString PeriodSpinBox::textFromValue(double value) const
         --end;
     text.truncate(end);
     return text;
+}
+
+int PeriodSpinBox::widthForAllDecimals() const
+{
+    // QAbstractSpinBox measures the texts of the minimum and maximum, which
+    // show few decimals; a value between them may show every one.
+    QString longest = locale().toString(maximum(), 'f', decimals());
+    if (!isGroupSeparatorShown())
+        longest.remove(locale().groupSeparator());
+    const QFontMetrics metrics = fontMetrics();
+    const int measured = std::max(metrics.horizontalAdvance(textFromValue(minimum())),
+                                  metrics.horizontalAdvance(textFromValue(maximum())));
+    return std::max(metrics.horizontalAdvance(longest) - measured, 0);
+}
+
+QSize PeriodSpinBox::sizeHint() const
+{
+    return QDoubleSpinBox::sizeHint() + QSize(widthForAllDecimals(), 0);
+}
+
+QSize PeriodSpinBox::minimumSizeHint() const
+{
+    return QDoubleSpinBox::minimumSizeHint() + QSize(widthForAllDecimals(), 0);
 }

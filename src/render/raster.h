@@ -31,10 +31,12 @@ public:
     virtual void forEachRun(qint64 from, qint64 to, const std::function<void(qint64, qint64)> &visit) const = 0;
 };
 
-// White and a pale yellow: no hue of the full-saturation table comes near
-// either, and the selection's muted colours are darker than both.
-constexpr QRgb markColor = 0xffffffff;
-constexpr QRgb selectedMarkColor = 0xfffff0a0;
+// A light magenta and a light cyan: half saturated at full value, where no
+// palette goes. The hue wheel's colours are nearly fully saturated, the
+// grey ramp has none, viridis stays dark or yellow-green, and every
+// selected colour is darker; white would vanish in the grey ramp.
+constexpr QRgb markColor = 0xffff80ff;
+constexpr QRgb selectedMarkColor = 0xff80ffff;
 // The view's background: pixels that show no sample.
 constexpr QRgb viewBackground = 0xff000000;
 

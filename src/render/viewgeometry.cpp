@@ -3,9 +3,29 @@
 #include <algorithm>
 #include <cmath>
 
+PointCell ViewGeometry::cellAt(double position) const
+{
+    // The quotient may round across a row's start; the raster's own
+    // products decide which row a position falls in.
+    auto row = qint64(std::floor(position / period));
+    if (double(row + 1) * period <= position)
+        ++row;
+    else if (double(row) * period > position)
+        --row;
+    // The column likewise: the last whole one whose start the drawing's sum
+    // puts at or before the position, whatever the difference rounds to.
+    const double rowStart = double(row) * period;
+    auto column = qint64(position - rowStart);
+    if (rowStart + double(column + 1) <= position)
+        ++column;
+    else if (column > 0 && rowStart + double(column) > position)
+        --column;
+    return {column, row};
+}
+
 int ViewGeometry::rowOf(int sample) const
 {
-    return int(sample / period);
+    return int(cellAt(sample).row);
 }
 
 int ViewGeometry::firstOfRow(int row) const
@@ -20,17 +40,7 @@ int ViewGeometry::lastOfRow(int row) const
 
 int ViewGeometry::columnOf(int sample) const
 {
-    return int(sample - rowOf(sample) * period);
-}
-
-int ViewGeometry::reportedColumn(int sample) const
-{
-    return sample % int(period);
-}
-
-int ViewGeometry::reportedRow(int sample) const
-{
-    return int(sample / period);
+    return int(cellAt(sample).column);
 }
 
 int ViewGeometry::rowCount() const

@@ -30,6 +30,14 @@ struct ViewPlace
     int anchor = 0;
 };
 
+// A point of the raster: its column and row, counted in points from the
+// top left of the content.
+struct PointCell
+{
+    qint64 column = 0;
+    qint64 row = 0;
+};
+
 struct ViewGeometry
 {
     double period = 2.0; // samples per row, may be fractional
@@ -38,15 +46,20 @@ struct ViewGeometry
     int viewWidth = 0; // of the raster area, without the strips
     int viewHeight = 0;
 
-    // Row model of the keys. A sample that straddles two rows belongs to the
-    // upper one: it lies after lastOfRow(r - 1) and before firstOfRow(r).
+    // The point that draws sample position `position`: row r draws
+    // positions r * S + c for columns c in [0, S), exactly as the raster
+    // computes them. The mouse reports the cell of the position under the
+    // pointer and the keys that of the cursor's sample, so both name the
+    // point where the cursor is drawn.
+    PointCell cellAt(double position) const;
+
+    // Row model of the keys, read from cellAt. A sample that straddles two
+    // rows belongs to the upper one: it lies after lastOfRow(r - 1) and
+    // before firstOfRow(r).
     int rowOf(int sample) const;
     int firstOfRow(int row) const;
     int lastOfRow(int row) const;
     int columnOf(int sample) const;
-    // Whole-part reports of the keyboard: x = pos mod trunc(S), y = trunc(pos / S).
-    int reportedColumn(int sample) const;
-    int reportedRow(int sample) const;
 
     // Rows the raster draws: ceil(N / S).
     int rowCount() const;

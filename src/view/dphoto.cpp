@@ -93,8 +93,9 @@ void DPhoto::emitCursor()
         emit sigCurPosChanged(0, 0, 0, 0);
         return;
     }
-    const ViewGeometry g = viewGeometry();
-    emit sigCurPosChanged(g.reportedColumn(curPos), g.reportedRow(curPos), curPos, sampleValue(curPos));
+    // Inside the data the row is below the sample count, so it fits an int.
+    const PointCell cell = viewGeometry().cellAt(curPos);
+    emit sigCurPosChanged(int(cell.column), int(cell.row), curPos, sampleValue(curPos));
 }
 
 void DPhoto::reportPlace()
@@ -202,8 +203,17 @@ void DPhoto::resizeEvent(QResizeEvent *event)
 void DPhoto::renderView()
 {
     const int n = sampleCount();
-    if (n == 0 || viewImage.isNull())
+    if (viewImage.isNull())
         return;
+    if (n == 0) {
+        // No samples show nothing: an empty load must not leave the last
+        // raster standing until the next resize.
+        viewImage.fill(backColor.rgb());
+        rasterDrawn = false;
+        rasterChanged |= viewRect;
+        viewPixmap = opaquePicture(viewImage);
+        return;
+    }
 
     RasterInput input;
     input.samples = samples->constData();

@@ -91,8 +91,9 @@ void DPhoto::pressInView(QPoint pos)
         return;
 
     curPos = selAnchor = int(position);
-    // Inside the data the row is below the sample count, so it fits an int.
-    emit sigCurPosChanged(int(column), int(row), curPos, sampleValue(curPos));
+    // The point under the pointer, named as the keys name the cursor's.
+    const PointCell cell = g.cellAt(position);
+    emit sigCurPosChanged(int(cell.column), int(cell.row), curPos, sampleValue(curPos));
     reportSelection();
     qDebug() << std::floor(position) << position + 0.5 << curPos;
     renderView();
