@@ -7,11 +7,13 @@
 int runPeriodCommand(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Finds the repeating frame lengths of FILE read as the window reads it. Prints up to K "
-                       "candidates, best first, one a line: the period in samples, the score (0 to 1) and, "
-                       "when a frame start shows, the first sample from S where a frame starts. Prints nothing "
-                       "for a stream without repetition."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Finds the repeating frame lengths of FILE read as the window reads it. Prints up to K "
+        "candidates, best first, one a line: the period in samples, the score (0 to 1) and, "
+        "when a frame start shows, the first sample from S where a frame starts (\"-\" when none shows), then, for a "
+        "frame made of shorter levels, each level as period:score joined by '>', shortest first. "
+        "Prints nothing "
+        "for a stream without repetition."));
     addInputOptions(parser);
     parser.addOption({QStringLiteral("top"), QStringLiteral("Candidates to print at most (default 5)."),
                       QStringLiteral("K"), QStringLiteral("5")});
@@ -46,6 +48,17 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
                     << QString::number(candidate.score, 'f', 4);
         if (candidate.hasPhase())
             streams.out << ' ' << candidate.firstFrameStart();
+        else if (candidate.levels.size() > 1)
+            streams.out << " -";
+        // A frame made of shorter levels lists them, shortest first, each
+        // as period:score.
+        if (candidate.levels.size() > 1) {
+            QStringList levels;
+            for (const PeriodLevel &level : candidate.levels)
+                levels << QString::number(level.period, 'g', 12) + QLatin1Char(':') +
+                              QString::number(level.score, 'f', 4);
+            streams.out << ' ' << levels.join(QLatin1Char('>'));
+        }
         streams.out << '\n';
     }
     return CliSuccess;

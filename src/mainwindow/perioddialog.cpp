@@ -54,6 +54,13 @@ void PeriodDialog::showCandidates(const std::vector<PeriodCandidate> &found, con
         tableCandidates->setItem(row, 2, new QTableWidgetItem(QString::number(c.score, 'f', 3)));
         tableCandidates->setItem(
             row, 3, new QTableWidgetItem(c.hasPhase() ? QString::number(c.firstFrameStart()) : tr("none")));
+        // The shorter frames this one is made of, each with its score.
+        auto *levels = new QTableWidgetItem(periodChainText(c, sampleCount));
+        QStringList scores;
+        for (const PeriodLevel &level : c.levels)
+            scores << tr("%1: score %2").arg(level.period).arg(level.score, 0, 'f', 3);
+        levels->setToolTip(scores.join(QLatin1Char('\n')));
+        tableCandidates->setItem(row, 4, levels);
     }
     if (found.empty()) {
         labelState->setText(tr("No repeating frame found."));
