@@ -64,16 +64,15 @@ void TestRealFrames::families_data()
     QTest::addColumn<QStringList>("suffixes");
     // Goals not met yet are marked: a tone, a gradient or a texture still
     // outweighs a frame that is only a few bytes long or has no fixed
-    // content, and the most stable block of a tar header or an inode is
-    // not at its first byte.
+    // content.
     QTest::addColumn<bool>("ranksMet");
     QTest::addColumn<bool>("phaseMet");
 
     QTest::newRow("pictures") << QStringList{".bmp", ".ppm", ".pgm"} << false << false;
     QTest::newRow("PCM audio") << QStringList{".wav"} << false << false;
-    QTest::newRow("transport streams") << QStringList{".ts"} << false << true;
-    QTest::newRow("tar archives") << QStringList{".tar"} << true << false;
-    QTest::newRow("file-system images") << QStringList{".img"} << true << false;
+    QTest::newRow("transport streams") << QStringList{".ts"} << true << true;
+    QTest::newRow("tar archives") << QStringList{".tar"} << true << true;
+    QTest::newRow("file-system images") << QStringList{".img"} << true << true;
 }
 
 void TestRealFrames::families()

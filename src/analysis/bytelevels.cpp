@@ -25,7 +25,7 @@ constexpr qint64 shortFrameBytes = 32;
 constexpr int combCandidates = 24;
 constexpr int combTeeth = 16;
 // A fold needs this many frames in each column to be judged.
-constexpr qint64 fewestFrames = 16;
+constexpr qint64 fewestFrames = 32;
 // A shorter level that a stronger one is a multiple of is kept only when it
 // agrees this much more than the stronger one's columns folded onto it give.
 constexpr double ownShare = 1.5;
@@ -61,6 +61,7 @@ struct Fold
     double gain = 0;  // mean column agreement above the agreement of any two bytes
     double sigma = 0; // its spread for bytes without a frame
     std::vector<double> columns;
+    std::vector<quint8> values; // each column's most frequent value
 };
 
 class ByteFolder
@@ -76,6 +77,7 @@ public:
             total += qint64(p.bytes.size());
         }
         base = agreement(counts.data(), total);
+        fillValue = quint8(std::max_element(counts.begin(), counts.end()) - counts.begin());
         for (quint32 c : counts) {
             const double p = double(c) / double(std::max<qint64>(total, 1));
             cubes += p * p * p;
@@ -84,6 +86,8 @@ public:
 
     qint64 size() const { return total; }
     double baseAgreement() const { return base; }
+    // The most frequent value: what a block is padded with.
+    quint8 fill() const { return fillValue; }
 
     Fold fold(qint64 period) const
     {
@@ -100,9 +104,12 @@ public:
             }
         }
         out.columns.resize(size_t(period));
+        out.values.resize(size_t(period));
         double sum = 0;
         for (qint64 j = 0; j < period; ++j) {
-            out.columns[size_t(j)] = agreement(&counts[size_t(j) * 256], frames[size_t(j)]);
+            const quint32 *column = &counts[size_t(j) * 256];
+            out.columns[size_t(j)] = agreement(column, frames[size_t(j)]);
+            out.values[size_t(j)] = quint8(std::max_element(column, column + 256) - column);
             sum += out.columns[size_t(j)];
         }
         out.gain = sum / double(period) - base;
@@ -119,36 +126,47 @@ private:
     qint64 total = 0;
     double base = 0;
     double cubes = 0;
+    quint8 fillValue = 0;
 };
 
-// The first column of the run of columns that agree most (a sync byte, a
-// header, a sample's high byte): where a frame starts.
-qint64 mostStableBlock(const std::vector<double> &columns, double base)
+// Columns at least this share of the most stable one are stable ones.
+constexpr double stableShare = 0.5;
+
+// Where a frame starts: the most stable column that holds something other
+// than the padding value (a sync byte, a header's first field), taken back
+// over the stable columns before it. Among equally stable ones, the one
+// after the longest stretch without any, as a header follows the body of
+// the frame before.
+qint64 frameStartColumn(const Fold &fold, quint8 fill)
 {
-    const qint64 n = qint64(columns.size());
-    const double top = *std::max_element(columns.begin(), columns.end());
-    if (!(top > base))
-        return 0;
-    const double floor = base + 0.5 * (top - base);
-    const auto stable = [&](qint64 j) { return columns[size_t((j % n + n) % n)] >= floor; };
-    if (std::all_of(columns.begin(), columns.end(), [&](double v) { return v >= floor; }))
-        return 0;
-    qint64 best = 0;
-    double bestSum = -1;
-    // Runs are started only after a column that is not stable, so a run
-    // across the end is counted once, from its true start.
+    const qint64 n = qint64(fold.columns.size());
+    const auto at = [&](qint64 j) { return size_t((j % n + n) % n); };
+    const auto content = [&](qint64 j) { return fold.values[at(j)] != fill; };
+    double top = 0;
     for (qint64 j = 0; j < n; ++j) {
-        if (!stable(j) || stable(j - 1))
-            continue;
-        double sum = 0;
-        for (qint64 k = 0; k < n && stable(j + k); ++k)
-            sum += columns[size_t((j + k) % n)] - base;
-        if (sum > bestSum) {
-            bestSum = sum;
-            best = j;
+        if (content(j))
+            top = std::max(top, fold.columns[size_t(j)]);
+    }
+    if (!(top > 0))
+        return 0;
+    std::vector<qint64> peaks;
+    for (qint64 j = 0; j < n; ++j) {
+        if (content(j) && fold.columns[size_t(j)] >= stableShare * top)
+            peaks.push_back(j);
+    }
+    qint64 best = peaks.front();
+    qint64 longestGap = -1;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        const qint64 before = i > 0 ? peaks[i - 1] : peaks.back() - n;
+        if (peaks[i] - before > longestGap) {
+            longestGap = peaks[i] - before;
+            best = peaks[i];
         }
     }
-    return best;
+    const double floor = 0.5 * top;
+    for (qint64 k = 0; k < n - 1 && content(best - 1) && fold.columns[at(best - 1)] >= floor; ++k)
+        --best;
+    return qint64(at(best));
 }
 
 struct Candidate
@@ -258,7 +276,7 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
         if (p > 1 && p <= shortFrameBytes && lag + 8 < acf.lagCount() && r[size_t(lag)] > r[size_t(lag - 1)] &&
             r[size_t(lag)] > r[size_t(lag + 1)] && contrast(lag) > detectionSigmas * acf.sigma(lag))
             c.neighbours = contrast(lag);
-        c.phase = mostStableBlock(fold.columns, base);
+        c.phase = frameStartColumn(fold, folder.fill());
         if (c.score() > 0)
             judged.push_back(c);
     }

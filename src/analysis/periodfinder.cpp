@@ -204,10 +204,10 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
         const double period = 8.0 * double(level.bytes);
         const bool explained = std::any_of(bitLevel.begin(), bitLevel.end(), [&](const PeriodCandidate &k) {
             const double shorter = k.period * bitsPerSample;
-            // Within a byte of the frame or a multiple: its columns partly
-            // line up at whole bytes.
-            const double whole = std::max(1.0, std::round(period / shorter));
-            return std::abs(period - whole * shorter) < 8.0 || isMultiple(period, shorter, 1.0);
+            // Within a byte of the frame (its columns partly line up at
+            // whole bytes) or within a character of a multiple.
+            const double whole = std::round(period / shorter);
+            return std::abs(period - shorter) < 8.0 || (whole >= 2 && isMultiple(period, shorter, 1.0 / whole));
         });
         if (!explained)
             all.push_back(fromChars(period, level.score, double(level.phase)));
