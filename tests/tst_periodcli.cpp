@@ -1,4 +1,5 @@
 #include "framestream.h"
+#include "sampleload.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -16,6 +17,7 @@ private slots:
     void run_data();
     void run();
     void usageNamesTheCommand();
+    void largeFileSaysWhatWasSearched();
     void transportStreamLevels_data();
     void transportStreamLevels();
 
@@ -147,6 +149,25 @@ void TestPeriodCli::usageNamesTheCommand()
     const Outcome periodHelp = runCli({"period", "--help"});
     QCOMPARE(periodHelp.exitCode, 0);
     QVERIFY(periodHelp.out.join('\n').contains(QLatin1String("--top <K>")));
+}
+
+void TestPeriodCli::largeFileSaysWhatWasSearched()
+{
+    // Sparse: 2^31 + 128 bits of zeros take no disk, though their load
+    // takes 2 GiB of memory.
+    const QString path = dir.filePath(QStringLiteral("huge.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize((qint64(1) << 28) + 16));
+    file.close();
+    const Outcome outcome = runCli({"period", "--input", "bytes-msb", path});
+    QFile::remove(path);
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(outcome.err, QStringList{QStringLiteral("varnel-cli: only the first %1 of the %2 samples from the start "
+                                                     "were searched")
+                                          .arg(largestLoad)
+                                          .arg((qint64(1) << 31) + 128)});
 }
 
 void TestPeriodCli::transportStreamLevels_data()

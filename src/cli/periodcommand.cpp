@@ -1,6 +1,9 @@
 #include "periodcommand.h"
 #include "cli.h"
 #include "periodfinder.h"
+#include "sampleload.h"
+
+#include <QFileInfo>
 
 #include <QCommandLineParser>
 
@@ -39,6 +42,12 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
     SampleVector samples;
     if (const int exit = loadInput(input, samples, streams.err); exit != CliSuccess)
         return exit;
+    // A file larger than one load is searched only as far as it was loaded.
+    const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
+    if (plan.capped) {
+        streams.err << "varnel-cli: only the first " << samples.size() << " of the "
+                    << plan.sampleCount - plan.startSample << " samples from the start were searched\n";
+    }
     const PeriodSearch search = findPeriods(samples.constData(), samples.size(), input.bitsPerSample);
     int printed = 0;
     for (const PeriodCandidate &candidate : search.candidates) {

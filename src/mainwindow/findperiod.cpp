@@ -2,6 +2,7 @@
 #include "perioddialog.h"
 #include "periodthumbnail.h"
 #include "raster.h"
+#include "sampleload.h"
 
 #include <QtConcurrent>
 
@@ -28,7 +29,9 @@ void MainWindow::on_actionFindPeriod_triggered()
         });
     }
     periodCandidates.clear();
-    periodDialog->showSearching();
+    // A file larger than one load is searched only as far as it was loaded.
+    const LoadPlan plan = planLoad(qint64(fileSize), bitsPerSample, startSample, inputMode);
+    periodDialog->showSearching(samples.size(), plan.sampleCount - plan.startSample);
     periodDialog->show();
     periodDialog->raise();
     periodDialog->activateWindow();

@@ -20,14 +20,19 @@ PeriodDialog::PeriodDialog(QWidget *parent)
     updateButtons();
 }
 
-void PeriodDialog::showSearching()
+void PeriodDialog::showSearching(qint64 searched, qint64 total)
 {
+    searchedPart = searched < total ? tr("Only the first %1 of the %2 samples from \"Start:\" on were loaded and "
+                                         "searched.")
+                                          .arg(searched)
+                                          .arg(total)
+                                    : QString();
     searching = true;
     shown.clear();
     tableCandidates->setRowCount(0);
     progressBar->setValue(0);
     progressBar->show();
-    labelState->setText(tr("Searching the loaded samples..."));
+    setState(tr("Searching the loaded samples..."));
     updateButtons();
 }
 
@@ -63,10 +68,10 @@ void PeriodDialog::showCandidates(const std::vector<PeriodCandidate> &found, con
         tableCandidates->setItem(row, 4, levels);
     }
     if (found.empty()) {
-        labelState->setText(tr("No repeating frame found."));
+        setState(tr("No repeating frame found."));
     } else {
-        labelState->setText(tr("Best first. Enter or a double-click applies the period; \"Align start\" also "
-                               "moves \"Start:\" so that frames start at column 0."));
+        setState(tr("Best first. Enter or a double-click applies the period; \"Align start\" also "
+                    "moves \"Start:\" so that frames start at column 0."));
         tableCandidates->selectRow(0);
         tableCandidates->setFocus();
     }
@@ -79,7 +84,7 @@ void PeriodDialog::showStopped(const QString &reason)
     shown.clear();
     tableCandidates->setRowCount(0);
     progressBar->hide();
-    labelState->setText(reason);
+    setState(reason);
     updateButtons();
 }
 
@@ -109,4 +114,9 @@ void PeriodDialog::updateButtons()
     const int row = selectedIndex();
     buttonApply->setEnabled(row >= 0);
     buttonAlign->setEnabled(row >= 0 && shown[size_t(row)].hasPhase());
+}
+
+void PeriodDialog::setState(const QString &text)
+{
+    labelState->setText(searchedPart.isEmpty() ? text : text + QLatin1Char('\n') + searchedPart);
 }

@@ -19,8 +19,10 @@ class PeriodDialog : public QDialog, public Ui::PeriodDialog
 public:
     explicit PeriodDialog(QWidget *parent = nullptr);
 
-    // A search began: empty list, progress from 0.
-    void showSearching();
+    // A search began: empty list, progress from 0. `searched` of the
+    // `total` samples from "Start:" on are searched; the dialog says so
+    // while they are fewer.
+    void showSearching(qint64 searched = 0, qint64 total = 0);
     void setProgress(int percent);
     // `thumbnails` holds one image per candidate; `sampleCount` decides the
     // decimals shown.
@@ -39,10 +41,12 @@ signals:
 
 private:
     void apply(bool alignStart);
+    void setState(const QString &text);
     void updateButtons();
 
     std::vector<PeriodCandidate> shown;
     bool searching = false;
+    QString searchedPart; // said under every state while only a part is searched
 };
 
 #endif // VARNEL_PERIODDIALOG_H
