@@ -60,41 +60,45 @@ QString benchFile()
 }
 
 // Packets of 188 bytes as a transport stream multiplexes them: a sync byte,
-// a packet identifier among a few, a continuity counter, then the payload
-// (random, or 0xFF in every tenth packet, a null packet).
+// a packet identifier among a few, its own continuity counter, then the
+// payload (random, or 0xFF in about one packet of ten, a null packet).
 constexpr qint64 packetBytes = 188;
 
 QString transportStreamFile()
 {
     const qint64 size = qint64(400) * 1000 * 1000 / packetBytes * packetBytes;
-    QString name = QDir::temp().filePath(QStringLiteral("varnel-bench-400mb.ts"));
+    QString name = QDir::temp().filePath(QStringLiteral("varnel-bench-400mb-v2.ts"));
     if (QFileInfo(name).size() == size)
         return name;
     QFile file(name);
     if (!file.open(QIODevice::WriteOnly))
         qFatal("cannot write %s", qPrintable(name));
     quint64 state = 0x2545f4914f6cdd1dULL;
-    const quint16 ids[] = {0x0000, 0x1000, 0x0100, 0x0101, 0x0101, 0x0101, 0x0100, 0x0101, 0x0101};
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const quint16 ids[] = {0x0000, 0x1000, 0x0100, 0x0101, 0x0101, 0x0101, 0x0100, 0x0101, 0x1fff};
+    quint8 counters[9] = {};
     std::vector<char> packets(size_t(packetBytes) * 5000);
-    for (qint64 k = 0; k < size / packetBytes;) {
-        for (size_t p = 0; p < packets.size(); p += size_t(packetBytes), ++k) {
+    for (qint64 written = 0; written < size;) {
+        for (size_t p = 0; p < packets.size(); p += size_t(packetBytes)) {
             char *packet = packets.data() + p;
-            const bool null = k % 10 == 9;
-            const quint16 id = null ? 0x1fff : ids[k % 9];
+            const int which = int(next() % 9);
+            const bool null = ids[which] == 0x1fff;
             packet[0] = 0x47;
-            packet[1] = char(id >> 8);
-            packet[2] = char(id & 0xff);
-            packet[3] = char(0x10 | (k & 0x0f));
-            for (qint64 i = 4; i < packetBytes; ++i) {
-                state ^= state << 13;
-                state ^= state >> 7;
-                state ^= state << 17;
-                packet[i] = null ? char(0xff) : char(state >> 56);
-            }
+            packet[1] = char(ids[which] >> 8);
+            packet[2] = char(ids[which] & 0xff);
+            packet[3] = char(0x10 | (counters[which]++ & 0x0f));
+            for (qint64 i = 4; i < packetBytes; ++i)
+                packet[i] = null ? char(0xff) : char(next() >> 56);
         }
-        const qint64 bytes = std::min<qint64>(qint64(packets.size()), size - file.size());
+        const qint64 bytes = std::min<qint64>(qint64(packets.size()), size - written);
         if (file.write(packets.data(), bytes) != bytes)
             qFatal("cannot write %s", qPrintable(name));
+        written += bytes;
     }
     return name;
 }

@@ -308,6 +308,6 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
             levels.push_back(c);
     }
     for (const Candidate &c : levels)
-        result.levels.push_back({c.bytes, std::min(c.score(), 1.0), o + 8 * c.phase});
+        result.levels.push_back({c.bytes, std::min(c.score(), 1.0), o + 8 * c.phase, c.fixed == 0});
     return result;
 }

@@ -12,9 +12,10 @@
 // A frame of whole bytes found in characters that group into bytes.
 struct ByteLevel
 {
-    qint64 bytes = 0;  // the frame length
-    double score = 0;  // 0 to 1: how much more often two frames agree column by column than two bytes at random
-    qint64 phase = -1; // the first character of the frame's most stable block, in [0, 8 * bytes)
+    qint64 bytes = 0;       // the frame length
+    double score = 0;       // 0 to 1: how much more often two frames agree column by column than two bytes at random
+    qint64 phase = -1;      // the first character of the frame's most stable block, in [0, 8 * bytes)
+    bool alikeOnly = false; // found only as neighbouring frames that resemble each other, not as fixed columns
 };
 
 struct ByteFrames

@@ -56,11 +56,21 @@ void chainLevels(std::vector<PeriodCandidate> &candidates, int bitsPerSample)
 
 // Best first, but a frame before the shorter levels it is made of: the
 // longest level that is clearly more stable is the frame a user looks for.
-std::vector<PeriodCandidate> orderLevels(std::vector<PeriodCandidate> candidates, int bitsPerSample)
+// Frames whose columns hold fixed content come before those found only as
+// neighbours that resemble each other (a pixel beside the next), whose
+// scores measure something else.
+std::vector<PeriodCandidate> orderLevels(std::vector<PeriodCandidate> candidates, const std::vector<double> &alikeOnly,
+                                         int bitsPerSample)
 {
     chainLevels(candidates, bitsPerSample);
-    std::stable_sort(candidates.begin(), candidates.end(),
-                     [](const PeriodCandidate &a, const PeriodCandidate &b) { return a.score > b.score; });
+    const auto alike = [&](const PeriodCandidate &c) {
+        return std::find(alikeOnly.begin(), alikeOnly.end(), c.period) != alikeOnly.end();
+    };
+    std::stable_sort(candidates.begin(), candidates.end(), [&](const PeriodCandidate &a, const PeriodCandidate &b) {
+        if (alike(a) != alike(b))
+            return alike(b);
+        return a.score > b.score;
+    });
     std::vector<PeriodCandidate> ordered;
     for (PeriodCandidate &c : candidates) {
         const auto below = std::find_if(ordered.begin(), ordered.end(), [&](const PeriodCandidate &k) {
@@ -191,6 +201,7 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
     if (search.cancelled)
         return search;
     std::vector<PeriodCandidate> all = bitLevel;
+    std::vector<double> alikeOnly;
     const auto fromChars = [&](double period, double score, double phase) {
         PeriodCandidate c;
         c.period = period / bitsPerSample;
@@ -205,18 +216,25 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
         const bool explained = std::any_of(bitLevel.begin(), bitLevel.end(), [&](const PeriodCandidate &k) {
             const double shorter = k.period * bitsPerSample;
             // Within a byte of the frame (its columns partly line up at
-            // whole bytes) or within a character of a multiple.
+            // whole bytes) or within a character of a multiple that is not
+            // markedly more stable.
             const double whole = std::round(period / shorter);
-            return std::abs(period - shorter) < 8.0 || (whole >= 2 && isMultiple(period, shorter, 1.0 / whole));
+            // A multiple is a level of its own only when it is markedly
+            // more stable.
+            return std::abs(period - shorter) < 8.0 || (whole >= 2 && isMultiple(period, shorter, 1.0 / whole) &&
+                                                        k.score >= fundamentalShare * level.score);
         });
-        if (!explained)
+        if (!explained) {
             all.push_back(fromChars(period, level.score, double(level.phase)));
+            if (level.alikeOnly)
+                alikeOnly.push_back(all.back().period);
+        }
     }
     // The byte is the shortest level of frames made of bytes.
     if (all.size() > bitLevel.size() && bytes.structured && bytes.unitScore > 0 && 8 <= longest * bitsPerSample &&
         std::none_of(all.begin(), all.end(),
                      [&](const PeriodCandidate &k) { return std::abs(k.period * bitsPerSample - 8) < 1.0; }))
         all.push_back(fromChars(8, std::min(bytes.unitScore, 1.0), bytes.alignment));
-    search.candidates = orderLevels(std::move(all), bitsPerSample);
+    search.candidates = orderLevels(std::move(all), alikeOnly, bitsPerSample);
     return search;
 }
