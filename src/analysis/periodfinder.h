@@ -47,7 +47,10 @@ using PeriodProgress = std::function<bool(int percent)>;
 // characters each. The search looks at the characters, so a frame that is
 // fractional in samples is found as well, and reports in samples. Each
 // period is refined over the whole data until it drifts by less than half a
-// sample from the first row to the last. Safe to run off the GUI thread.
+// sample from the first row to the last. Frames of whole bytes are also
+// looked for by byte values (see findByteFrames); each candidate lists the
+// shorter candidates it is a multiple of as its levels, and a frame comes
+// before the levels it is made of. Safe to run off the GUI thread.
 PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample, const PeriodProgress &progress = {});
 
 // The levels of a candidate as "8 → 1504" (whole periods grouped by
