@@ -89,28 +89,45 @@ public:
     // The most frequent value: what a block is padded with.
     quint8 fill() const { return fillValue; }
 
-    Fold fold(qint64 period) const
+    Fold fold(qint64 period)
     {
         Fold out;
-        std::vector<quint32> counts(size_t(period) * 256, 0);
+        // The counts of a long period are large and mostly zero: they are
+        // kept between folds and cleared by walking the bytes again, and
+        // each column's pairs and most frequent value grow as it is counted.
+        if (counts.size() < size_t(period) * 256)
+            counts.assign(size_t(period) * 256, 0);
+        std::vector<double> pairs(size_t(period), 0.0);
         std::vector<qint64> frames(size_t(period), 0);
-        for (const Piece &p : pieces) {
-            qint64 column = p.firstByte % period;
-            for (quint8 v : p.bytes) {
-                ++counts[size_t(column) * 256 + v];
-                ++frames[size_t(column)];
-                if (++column == period)
-                    column = 0;
+        std::vector<quint32> topCount(size_t(period), 0);
+        out.values.assign(size_t(period), 0);
+        const auto walk = [&](const auto &visit) {
+            for (const Piece &p : pieces) {
+                qint64 column = p.firstByte % period;
+                for (quint8 v : p.bytes) {
+                    visit(size_t(column), v);
+                    if (++column == period)
+                        column = 0;
+                }
             }
-        }
+        };
+        walk([&](size_t column, quint8 v) {
+            quint32 &c = counts[column * 256 + v];
+            pairs[column] += 2.0 * c;
+            ++c;
+            ++frames[column];
+            if (c > topCount[column]) {
+                topCount[column] = c;
+                out.values[column] = v;
+            }
+        });
+        walk([&](size_t column, quint8 v) { counts[column * 256 + v] = 0; });
         out.columns.resize(size_t(period));
-        out.values.resize(size_t(period));
         double sum = 0;
-        for (qint64 j = 0; j < period; ++j) {
-            const quint32 *column = &counts[size_t(j) * 256];
-            out.columns[size_t(j)] = agreement(column, frames[size_t(j)]);
-            out.values[size_t(j)] = quint8(std::max_element(column, column + 256) - column);
-            sum += out.columns[size_t(j)];
+        for (size_t j = 0; j < size_t(period); ++j) {
+            const double f = double(frames[j]);
+            out.columns[j] = f >= 2 ? pairs[j] / (f * (f - 1)) : 0.0;
+            sum += out.columns[j];
         }
         out.gain = sum / double(period) - base;
         // Agreement in a column of F independent bytes varies about as
@@ -127,6 +144,7 @@ private:
     double base = 0;
     double cubes = 0;
     quint8 fillValue = 0;
+    std::vector<quint32> counts; // all zero between folds
 };
 
 // Columns at least this share of the most stable one are stable ones.
@@ -233,7 +251,7 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
             p.bytes[size_t(b)] = byteAt(signal, o + 8 * (p.firstByte + b));
         pieces.push_back(std::move(p));
     }
-    const ByteFolder folder(pieces);
+    ByteFolder folder(pieces);
     longestBytes = std::min(longestBytes, folder.size() / fewestFrames);
     if (longestBytes < 1)
         return result;
