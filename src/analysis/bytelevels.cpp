@@ -93,7 +93,8 @@ public:
     {
         Fold out;
         // The counts of a long period are large and mostly zero: they are
-        // kept between folds and cleared by walking the bytes again, and
+        // kept between folds and cleared by walking the bytes again (or
+        // wholly, when they are fewer than the bytes), and
         // each column's pairs and most frequent value grow as it is counted.
         if (counts.size() < size_t(period) * 256)
             counts.assign(size_t(period) * 256, 0);
@@ -121,7 +122,11 @@ public:
                 out.values[column] = v;
             }
         });
-        walk([&](size_t column, quint8 v) { counts[column * 256 + v] = 0; });
+        const size_t used = size_t(period) * 256;
+        if (used <= size_t(total))
+            std::fill(counts.begin(), counts.begin() + qint64(used), 0);
+        else
+            walk([&](size_t column, quint8 v) { counts[column * 256 + v] = 0; });
         out.columns.resize(size_t(period));
         double sum = 0;
         for (size_t j = 0; j < size_t(period); ++j) {
