@@ -3,6 +3,7 @@
 // byte (Bit 1), or only reads it into a fresh vector (Bit 8). The file
 // (32 MiB of random bytes) is made under the temporary folder once.
 #include "benchapp.h"
+#include "plainload.h"
 #include "ratioreport.h"
 #include "sampleload.h"
 
@@ -54,26 +55,8 @@ void byteLoad(benchmark::State &state, int bits)
 void plainProgram(benchmark::State &state, int bits)
 {
     const qint64 size = QFileInfo(path).size();
-    std::vector<unsigned char> piece(1 << 20);
-    for (auto _ : state) {
-        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
-        std::vector<quint8> samples(size_t(size * 8 / bits), 0);
-        size_t k = 0;
-        for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
-            if (bits == 1) {
-                for (ssize_t i = 0; i < got; ++i) {
-                    for (int j = 7; j >= 0; --j)
-                        samples[k++] = quint8((piece[size_t(i)] >> j) & 1);
-                }
-            } else {
-                std::copy(piece.data(), piece.data() + got, samples.data() + k);
-                k += size_t(got);
-            }
-        }
-        ::close(fd);
-        benchmark::DoNotOptimize(samples.data());
-        benchmark::ClobberMemory();
-    }
+    for (auto _ : state)
+        plainByteLoadOnce(path, size, bits);
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // The period finder against one plain read-and-convert of the same file
 // (2^27 samples of frames 61.25 long, made under the temporary folder once
-// and kept), and the time the finder takes to its first candidate over
-// 2^31 samples in memory, the largest load.
+// and kept), the same over a 400 MB file like an MPEG transport stream
+// read as bytes at "Bit:" 8, and the time the finder takes to its first
+// candidate over 2^31 samples in memory, the largest load.
 #include "benchapp.h"
 #include "periodfinder.h"
 #include "plainload.h"
@@ -58,7 +59,52 @@ QString benchFile()
     return path;
 }
 
+// Packets of 188 bytes as a transport stream multiplexes them: a sync byte,
+// a packet identifier among a few, its own continuity counter, then the
+// payload (random, or 0xFF in about one packet of ten, a null packet).
+constexpr qint64 packetBytes = 188;
+
+QString transportStreamFile()
+{
+    const qint64 size = qint64(400) * 1000 * 1000 / packetBytes * packetBytes;
+    QString name = QDir::temp().filePath(QStringLiteral("varnel-bench-400mb-v2.ts"));
+    if (QFileInfo(name).size() == size)
+        return name;
+    QFile file(name);
+    if (!file.open(QIODevice::WriteOnly))
+        qFatal("cannot write %s", qPrintable(name));
+    quint64 state = 0x2545f4914f6cdd1dULL;
+    const auto next = [&state] {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        return state;
+    };
+    const quint16 ids[] = {0x0000, 0x1000, 0x0100, 0x0101, 0x0101, 0x0101, 0x0100, 0x0101, 0x1fff};
+    quint8 counters[9] = {};
+    std::vector<char> packets(size_t(packetBytes) * 5000);
+    for (qint64 written = 0; written < size;) {
+        for (size_t p = 0; p < packets.size(); p += size_t(packetBytes)) {
+            char *packet = packets.data() + p;
+            const int which = int(next() % 9);
+            const bool null = ids[which] == 0x1fff;
+            packet[0] = 0x47;
+            packet[1] = char(ids[which] >> 8);
+            packet[2] = char(ids[which] & 0xff);
+            packet[3] = char(0x10 | (counters[which]++ & 0x0f));
+            for (qint64 i = 4; i < packetBytes; ++i)
+                packet[i] = null ? char(0xff) : char(next() >> 56);
+        }
+        const qint64 bytes = std::min<qint64>(qint64(packets.size()), size - written);
+        if (file.write(packets.data(), bytes) != bytes)
+            qFatal("cannot write %s", qPrintable(name));
+        written += bytes;
+    }
+    return name;
+}
+
 QString path;
+QString streamPath;
 std::vector<quint8> fileSamples;
 
 void readAndConvert(benchmark::State &state)
@@ -74,6 +120,23 @@ void findInFile(benchmark::State &state)
         const PeriodSearch search = findPeriods(fileSamples.data(), qint64(fileSamples.size()), 1);
         if (search.candidates.empty() || search.candidates.front().period != framePeriod)
             state.SkipWithError("the finder did not give 61.25 first");
+        benchmark::DoNotOptimize(search.candidates.data());
+    }
+}
+
+void readStream(benchmark::State &state)
+{
+    const qint64 size = QFileInfo(streamPath).size();
+    for (auto _ : state)
+        plainByteLoadOnce(streamPath, size, 8);
+}
+
+void findInStream(benchmark::State &state)
+{
+    for (auto _ : state) {
+        const PeriodSearch search = findPeriods(fileSamples.data(), qint64(fileSamples.size()), 8);
+        if (search.candidates.empty() || search.candidates.front().period != double(packetBytes))
+            state.SkipWithError("the finder did not give 188 first");
         benchmark::DoNotOptimize(search.candidates.data());
     }
 }
@@ -136,6 +199,28 @@ int main(int argc, char **argv)
     std::printf("\nRatios, %s (%lld MiB):\n", qPrintable(QFileInfo(path).fileName()), QFileInfo(path).size() >> 20);
     reporter.ratio("find period / read and convert, 2^27 samples", "find period/2^27/real_time",
                    "read and convert/2^27/real_time", 3.0);
+
+    // The transport stream, read as bytes at "Bit:" 8: one sample a byte.
+    streamPath = transportStreamFile();
+    {
+        QFile file(streamPath);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(streamPath));
+        const QByteArray bytes = file.readAll();
+        fileSamples.assign(reinterpret_cast<const quint8 *>(bytes.constData()),
+                           reinterpret_cast<const quint8 *>(bytes.constData()) + bytes.size());
+    }
+    benchmark::ClearRegisteredBenchmarks();
+    benchmark::RegisterBenchmark("read bytes/400 MB", readStream)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("find period/400 MB, Bit 8", findInStream)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    RatioReporter streamReporter;
+    benchmark::RunSpecifiedBenchmarks(&streamReporter);
+    std::printf("\nRatios, %s (%lld MB):\n", qPrintable(QFileInfo(streamPath).fileName()),
+                QFileInfo(streamPath).size() / 1000000);
+    streamReporter.ratio("find period / read bytes, 400 MB transport stream", "find period/400 MB, Bit 8/real_time",
+                         "read bytes/400 MB/real_time", 3.0);
     fileSamples = {};
     firstCandidateOfLargestLoad();
     benchmark::Shutdown();

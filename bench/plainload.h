@@ -40,4 +40,28 @@ inline void plainLoadOnce(const QString &path, qint64 fileSize, int bits)
     benchmark::ClobberMemory();
 }
 
+// The same for a binary file read as bytes: every bit expanded to one byte
+// at "Bit:" 1, the bytes copied as they are at "Bit:" 8.
+inline void plainByteLoadOnce(const QString &path, qint64 fileSize, int bits)
+{
+    std::vector<unsigned char> piece(1 << 20);
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+    std::vector<quint8> samples(size_t(fileSize * 8 / bits), 0);
+    size_t k = 0;
+    for (ssize_t got; (got = ::read(fd, piece.data(), piece.size())) > 0;) {
+        if (bits == 1) {
+            for (ssize_t i = 0; i < got; ++i) {
+                for (int j = 7; j >= 0; --j)
+                    samples[k++] = quint8((piece[size_t(i)] >> j) & 1);
+            }
+        } else {
+            std::copy(piece.data(), piece.data() + got, samples.data() + k);
+            k += size_t(got);
+        }
+    }
+    ::close(fd);
+    benchmark::DoNotOptimize(samples.data());
+    benchmark::ClobberMemory();
+}
+
 #endif // VARNEL_PLAINLOAD_H

@@ -1,4 +1,5 @@
 #include "framestream.h"
+#include "sampleload.h"
 #include "testsupport.h"
 
 #include <QProcess>
@@ -16,6 +17,9 @@ private slots:
     void run_data();
     void run();
     void usageNamesTheCommand();
+    void largeFileSaysWhatWasSearched();
+    void transportStreamLevels_data();
+    void transportStreamLevels();
 
 private:
     QTemporaryDir dir;
@@ -124,8 +128,9 @@ void TestPeriodCli::run()
         QCOMPARE(outcome.out.size(), lines);
     else
         QVERIFY(!outcome.out.isEmpty() && outcome.out.size() <= 5);
-    // "period score [phase]", the period to at least six decimals.
-    const QRegularExpression format(QStringLiteral("^(\\d+\\.\\d{6,}) ([01]\\.\\d{4})(?: (\\d+))?$"));
+    // "period score [phase [levels]]", the period to at least six decimals.
+    const QRegularExpression format(QStringLiteral(
+        "^(\\d+\\.\\d{6,}) ([01]\\.\\d{4})(?: (\\d+|-)(?: ([\\d.]+:[01]\\.\\d{4}(?:>[\\d.]+:[01]\\.\\d{4})+))?)?$"));
     for (const QString &line : outcome.out)
         QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
     if (first.isEmpty())
@@ -147,6 +152,48 @@ void TestPeriodCli::usageNamesTheCommand()
     const Outcome periodHelp = runCli({"period", "--help"});
     QCOMPARE(periodHelp.exitCode, 0);
     QVERIFY(periodHelp.out.join('\n').contains(QLatin1String("--top <K>")));
+}
+
+void TestPeriodCli::largeFileSaysWhatWasSearched()
+{
+    // Sparse: 2^31 + 128 bits of zeros take no disk, though their load
+    // takes 2 GiB of memory.
+    const QString path = dir.filePath(QStringLiteral("huge.bin"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QVERIFY(file.resize((qint64(1) << 28) + 16));
+    file.close();
+    const Outcome outcome = runCli({"period", "--input", "bytes-msb", path});
+    QFile::remove(path);
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(outcome.out.isEmpty());
+    QCOMPARE(outcome.err, QStringList{QStringLiteral("varnel-cli: only the first %1 of the file's %2 samples were searched")
+                                          .arg(largestLoad)
+                                          .arg((qint64(1) << 31) + 128)});
+}
+
+void TestPeriodCli::transportStreamLevels_data()
+{
+    QTest::addColumn<QString>("bits");
+    QTest::addColumn<QString>("line"); // the first line, up to the levels' scores
+
+    // The packet at "Bit:" 1 is made of bytes of 8 samples; at "Bit:" 8 the
+    // byte is one sample.
+    QTest::newRow("Bit 1") << "1"
+                           << "^1504\\.000000 0\\.\\d{4} 0 8:0\\.\\d{4}>1504:0\\.\\d{4}$";
+    QTest::newRow("Bit 8") << "8"
+                           << "^188\\.000000 0\\.\\d{4} 0 1:0\\.\\d{4}>188:0\\.\\d{4}$";
+}
+
+void TestPeriodCli::transportStreamLevels()
+{
+    QFETCH(QString, bits);
+    QFETCH(QString, line);
+    const QString file = QStringLiteral(VARNEL_SOURCE_DIR "/tests/fixtures/realframes/testsrc.ts");
+    const Outcome outcome = runCli({"period", "--input", "bytes-msb", "--bits", bits, file});
+    QCOMPARE(outcome.exitCode, 0);
+    QVERIFY(!outcome.out.isEmpty());
+    QVERIFY2(QRegularExpression(line).match(outcome.out.first()).hasMatch(), qPrintable(outcome.out.first()));
 }
 
 QTEST_GUILESS_MAIN(TestPeriodCli)

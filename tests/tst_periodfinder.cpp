@@ -19,6 +19,8 @@ private slots:
     void randomStreamsGiveNothing_data();
     void randomStreamsGiveNothing();
     void constantStreamGivesNothing();
+    void uartPhaseIsTheStartBit_data();
+    void uartPhaseIsTheStartBit();
     void cancelStops();
     void decimalsMeetTheDriftRule_data();
     void decimalsMeetTheDriftRule();
@@ -54,6 +56,10 @@ void TestPeriodFinder::knownPeriods_data()
     QTest::newRow("90 characters at Bit 4: 22.5") << 90.0 << 8.0 << 24 << 0.0 << qint64(1 << 20) << 4;
     QTest::newRow("800 characters at Bit 8: 100") << 800.0 << 240.0 << 40 << 0.0 << qint64(1 << 20) << 8;
     QTest::newRow("61.25 at Bit 2: 30.625") << 61.25 << 30.0 << 16 << 0.0 << qint64(1 << 18) << 2;
+    // Frame starts alternate between whole and half characters; the sync
+    // word must not be cut in two.
+    QTest::newRow("193.5, sync word at 0") << 193.5 << 0.0 << 16 << 0.0 << qint64(1 << 20) << 1;
+    QTest::newRow("193.5, sync word at 50") << 193.5 << 50.0 << 16 << 0.0 << qint64(1 << 20) << 1;
 }
 
 void TestPeriodFinder::knownPeriods()
@@ -141,6 +147,36 @@ void TestPeriodFinder::constantStreamGivesNothing()
     // so every whole number of samples would do and none is offered.
     const QVector<quint8> threes(1 << 15, 3);
     QVERIFY(findPeriods(threes.constData(), threes.size(), 3).candidates.empty());
+}
+
+void TestPeriodFinder::uartPhaseIsTheStartBit_data()
+{
+    QTest::addColumn<int>("offset"); // characters before the first start bit
+    QTest::newRow("from a start bit") << 0;
+    QTest::newRow("3 characters in") << 3;
+    QTest::newRow("from a stop bit") << 9;
+}
+
+void TestPeriodFinder::uartPhaseIsTheStartBit()
+{
+    QFETCH(int, offset);
+    // Bytes sent back to back: a start bit 0, eight data bits, a stop bit 1.
+    QRandomGenerator random(7);
+    QByteArray characters;
+    while (characters.size() < (1 << 18)) {
+        characters += '0';
+        for (int b = 0; b < 8; ++b)
+            characters += char('0' + random.bounded(2));
+        characters += '1';
+    }
+    characters = characters.mid((10 - offset) % 10);
+    const QVector<quint8> samples = samplesOf(characters, 1);
+    const PeriodSearch search = findPeriods(samples.constData(), samples.size(), 1);
+    QVERIFY(!search.candidates.empty());
+    const PeriodCandidate &best = search.candidates.front();
+    QCOMPARE(best.period, 10.0);
+    QVERIFY(best.hasPhase());
+    QCOMPARE(best.firstFrameStart(), qint64(offset));
 }
 
 void TestPeriodFinder::cancelStops()

@@ -1,10 +1,12 @@
 #include "framestream.h"
 #include "mainwindow.h"
 #include "perioddialog.h"
+#include "sampleload.h"
 #include "testsupport.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QToolBar>
 #include <QtTest>
 
@@ -27,6 +29,8 @@ private slots:
     void stopKeepsThePeriod();
     void loadDuringSearchStopsIt();
     void closingTheWindowStopsTheSearch();
+    void levelsColumnShowsTheChain();
+    void partOfALargeFileIsSaid();
 
 private:
     // Runs "Find period" and waits for its answer.
@@ -281,6 +285,45 @@ void TestPeriodWindow::closingTheWindowStopsTheSearch()
     QVERIFY(!window->periodFinderDialog()->isVisible());
     // The thread is done with the samples before the window frees them.
     window.reset();
+}
+
+void TestPeriodWindow::levelsColumnShowsTheChain()
+{
+    MainWindow window;
+    window.show();
+    window.comboBoxInput->setCurrentIndex(1); // bytes, most significant bit first
+    QVERIFY(openAndWait(window, QStringLiteral(VARNEL_SOURCE_DIR "/tests/fixtures/realframes/testsrc.ts")));
+    PeriodDialog *dialog = findPeriod(window);
+    QVERIFY(dialog);
+    QVERIFY(dialog->tableCandidates->rowCount() >= 2);
+    QCOMPARE(dialog->tableCandidates->item(0, 1)->text(), QStringLiteral("1504.000000"));
+    QCOMPARE(dialog->tableCandidates->item(0, 3)->text(), QStringLiteral("0"));
+    QCOMPARE(dialog->tableCandidates->item(0, 4)->text(), QStringLiteral("8 \u2192 1504"));
+    QVERIFY(dialog->tableCandidates->item(0, 4)->toolTip().contains(QLatin1String("1504: score")));
+    QVERIFY(!dialog->labelState->text().contains(QLatin1String("Only the first")));
+}
+
+void TestPeriodWindow::partOfALargeFileIsSaid()
+{
+    // 2^28 + 10 bytes: 2^31 + 80 one-bit samples, sparse on disk; the load
+    // is cut short after its first samples.
+    const QString path = writeFile(dir, QStringLiteral("huge.bin"), QByteArray("\x80\x01", 2));
+    QFile huge(path);
+    QVERIFY(huge.resize((qint64(1) << 28) + 10));
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    window.comboBoxInput->setCurrentIndex(1);
+    const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
+    QVERIFY(openAndWait(window, path));
+    huge.remove();
+    const qint64 loaded = window.sampleData().size();
+    QVERIFY(loaded > 0 && loaded < largestLoad);
+
+    PeriodDialog *dialog = findPeriod(window);
+    QVERIFY(dialog);
+    QVERIFY2(dialog->labelState->text().contains(
+                 QStringLiteral("Only the first %1 of the file's %2 samples were searched.").arg(loaded).arg((qint64(1) << 31) + 80)),
+             qPrintable(dialog->labelState->text()));
 }
 
 VARNEL_TEST_MAIN(TestPeriodWindow)

@@ -8,9 +8,6 @@ namespace {
 // A multiple's peak must be at least this share of the period's own: a
 // repetition at P repeats at every multiple just as strongly.
 constexpr double multipleShare = 0.5;
-// A shorter candidate stands for a longer one it divides when it is at
-// least this strong compared to it.
-constexpr double fundamentalShare = 0.7;
 
 // Narrows the period with the peaks at 2, 4, 8 ... times it: the error of a
 // peak's position is divided by the multiple.

@@ -13,6 +13,11 @@
 // over the whole data then rejects what remains.
 constexpr double detectionSigmas = 9.0;
 
+// A shorter period stands for a longer one it divides when it is at least
+// this strong compared to it: a repetition at P repeats at every multiple,
+// so the multiple is a frame of its own only when it is markedly stronger.
+constexpr double fundamentalShare = 0.7;
+
 // A period read off the lag correlation, in characters.
 struct CoarsePeriod
 {

@@ -119,6 +119,10 @@ Grid fit(const std::vector<Point> &points, const Grid &fallback)
     return {mt - period * mk, period};
 }
 
+// Fixed runs up to this long are markers (start and stop bits), not a
+// sync word or header.
+constexpr int shortMarkerRun = 3;
+
 // The first column of the longest circular run of columns that carry the
 // frame's fixed content (a sync word or header): where a frame starts.
 // Negative when every column or none does.
@@ -151,6 +155,23 @@ int frameStartColumn(const std::vector<double> &profile, qint64 frames, double v
             bestLength = length;
             bestStart = j;
         }
+    }
+    // A short run with one change of value is an end marker and a start
+    // marker side by side (a UART's stop bit and start bit): the frame
+    // starts at the change.
+    if (bestLength <= shortMarkerRun) {
+        int change = -1;
+        int changes = 0;
+        for (int k = 1; k < bestLength; ++k) {
+            const double before = profile[size_t((bestStart + k - 1) % columns)];
+            const double here = profile[size_t((bestStart + k) % columns)];
+            if ((before > 0) != (here > 0)) {
+                change = (bestStart + k) % columns;
+                ++changes;
+            }
+        }
+        if (changes == 1)
+            return change;
     }
     return bestStart;
 }

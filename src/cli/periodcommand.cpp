@@ -1,6 +1,9 @@
 #include "periodcommand.h"
 #include "cli.h"
 #include "periodfinder.h"
+#include "sampleload.h"
+
+#include <QFileInfo>
 
 #include <QCommandLineParser>
 
@@ -10,8 +13,9 @@ CliSyntax periodSyntax()
     syntax.description =
         QStringLiteral("Finds the repeating frame lengths of FILE read as the window reads it. Prints up to K "
                        "candidates, best first, one a line: the period in samples, the score (0 to 1) and, "
-                       "when a frame start shows, the first sample from S where a frame starts. Prints nothing "
-                       "for a stream without repetition.");
+                       "when a frame start shows, the first sample from S where a frame starts (\"-\" when none "
+                       "shows), then, for a frame made of shorter levels, each level as period:score joined by "
+                       "'>', shortest first. Prints nothing for a stream without repetition.");
     syntax.options = inputOptions();
     syntax.options.append({QStringLiteral("top"), QStringLiteral("Candidates to print at most (default 5)."),
                            QStringLiteral("K"), QStringLiteral("5")});
@@ -44,6 +48,10 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
     SampleVector samples;
     if (const int exit = loadInput(input, samples, streams.err); exit != CliSuccess)
         return exit;
+    // A file larger than one load is searched only as far as it was loaded.
+    const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
+    if (const QString part = partialSearchText(plan.startSample, samples.size(), plan.sampleCount); !part.isEmpty())
+        streams.err << "varnel-cli: " << part << "\n";
     const PeriodSearch search = findPeriods(samples.constData(), samples.size(), input.bitsPerSample);
     int printed = 0;
     for (const PeriodCandidate &candidate : search.candidates) {
@@ -53,6 +61,17 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
                     << QString::number(candidate.score, 'f', 4);
         if (candidate.hasPhase())
             streams.out << ' ' << candidate.firstFrameStart();
+        else if (candidate.levels.size() > 1)
+            streams.out << " -";
+        // A frame made of shorter levels lists them, shortest first, each
+        // as period:score.
+        if (candidate.levels.size() > 1) {
+            QStringList levels;
+            for (const PeriodLevel &level : candidate.levels)
+                levels << QString::number(level.period, 'g', 12) + QLatin1Char(':') +
+                              QString::number(level.score, 'f', 4);
+            streams.out << ' ' << levels.join(QLatin1Char('>'));
+        }
         streams.out << '\n';
     }
     return CliSuccess;

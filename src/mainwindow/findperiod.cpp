@@ -2,6 +2,7 @@
 #include "perioddialog.h"
 #include "periodthumbnail.h"
 #include "raster.h"
+#include "sampleload.h"
 #include "workfailure.h"
 
 #include <QMessageBox>
@@ -30,7 +31,9 @@ void MainWindow::on_actionFindPeriod_triggered()
         });
     }
     periodCandidates.clear();
-    periodDialog->showSearching();
+    // A file larger than one load is searched only as far as it was loaded.
+    const LoadPlan plan = planLoad(qint64(fileSize), bitsPerSample, startSample, inputMode);
+    periodDialog->showSearching(partialSearchText(plan.startSample, samples.size(), plan.sampleCount));
     periodDialog->show();
     periodDialog->raise();
     periodDialog->activateWindow();

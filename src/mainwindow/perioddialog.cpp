@@ -20,14 +20,15 @@ PeriodDialog::PeriodDialog(QWidget *parent)
     updateButtons();
 }
 
-void PeriodDialog::showSearching()
+void PeriodDialog::showSearching(const QString &partNote)
 {
+    searchedPart = partNote.isEmpty() ? QString() : partNote.at(0).toUpper() + partNote.mid(1) + QLatin1Char('.');
     searching = true;
     shown.clear();
     tableCandidates->setRowCount(0);
     progressBar->setValue(0);
     progressBar->show();
-    labelState->setText(tr("Searching the loaded samples..."));
+    setState(tr("Searching the loaded samples..."));
     updateButtons();
 }
 
@@ -54,12 +55,19 @@ void PeriodDialog::showCandidates(const std::vector<PeriodCandidate> &found, con
         tableCandidates->setItem(row, 2, new QTableWidgetItem(QString::number(c.score, 'f', 3)));
         tableCandidates->setItem(
             row, 3, new QTableWidgetItem(c.hasPhase() ? QString::number(c.firstFrameStart()) : tr("none")));
+        // The shorter frames this one is made of, each with its score.
+        auto *levels = new QTableWidgetItem(periodChainText(c, sampleCount));
+        QStringList scores;
+        for (const PeriodLevel &level : c.levels)
+            scores << tr("%1: score %2").arg(level.period).arg(level.score, 0, 'f', 3);
+        levels->setToolTip(scores.join(QLatin1Char('\n')));
+        tableCandidates->setItem(row, 4, levels);
     }
     if (found.empty()) {
-        labelState->setText(tr("No repeating frame found."));
+        setState(tr("No repeating frame found."));
     } else {
-        labelState->setText(tr("Best first. Enter or a double-click applies the period; \"Align start\" also "
-                               "moves \"Start:\" so that frames start at column 0."));
+        setState(tr("Best first. Enter or a double-click applies the period; \"Align start\" also "
+                    "moves \"Start:\" so that frames start at column 0."));
         tableCandidates->selectRow(0);
         tableCandidates->setFocus();
     }
@@ -72,7 +80,7 @@ void PeriodDialog::showStopped(const QString &reason)
     shown.clear();
     tableCandidates->setRowCount(0);
     progressBar->hide();
-    labelState->setText(reason);
+    setState(reason);
     updateButtons();
 }
 
@@ -102,4 +110,9 @@ void PeriodDialog::updateButtons()
     const int row = selectedIndex();
     buttonApply->setEnabled(row >= 0);
     buttonAlign->setEnabled(row >= 0 && shown[size_t(row)].hasPhase());
+}
+
+void PeriodDialog::setState(const QString &text)
+{
+    labelState->setText(searchedPart.isEmpty() ? text : text + QLatin1Char('\n') + searchedPart);
 }

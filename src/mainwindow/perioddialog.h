@@ -19,8 +19,11 @@ class PeriodDialog : public QDialog, public Ui::PeriodDialog
 public:
     explicit PeriodDialog(QWidget *parent = nullptr);
 
-    // A search began: empty list, progress from 0.
-    void showSearching();
+    // A search began: empty list, progress from 0. `searched` of the
+    // `total` samples from "Start:" on are searched; the dialog says so
+    // while they are fewer.
+    // `partNote` says when only a part of the file is searched.
+    void showSearching(const QString &partNote = {});
     void setProgress(int percent);
     // `thumbnails` holds one image per candidate; `sampleCount` decides the
     // decimals shown.
@@ -39,10 +42,12 @@ signals:
 
 private:
     void apply(bool alignStart);
+    void setState(const QString &text);
     void updateButtons();
 
     std::vector<PeriodCandidate> shown;
     bool searching = false;
+    QString searchedPart; // said under every state while only a part is searched
 };
 
 #endif // VARNEL_PERIODDIALOG_H

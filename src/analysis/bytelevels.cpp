@@ -1,0 +1,336 @@
+#include "bytelevels.h"
+#include "coarseperiods.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace {
+
+// Bytes read from the data, in this many pieces of up to `pieceBytes`
+// spread over it: a fold's columns count from the first byte of the data,
+// so pieces anywhere fold alike.
+constexpr int pieceCount = 4;
+constexpr qint64 pieceBytes = qint64(1) << 16;
+// Bytes that decide where bytes start.
+constexpr qint64 alignmentBytes = qint64(1) << 14;
+// Byte values agree this much more often at the best character offset
+// than at the others when the characters group into bytes.
+constexpr double alignedGain = 1.1;
+// Frames up to this many bytes are also looked for as neighbours that
+// resemble each other (an audio sample beside the next one), not only as
+// columns that hold the same values.
+constexpr qint64 shortFrameBytes = 32;
+// Longer frames proposed by the lag correlation's comb over their multiples.
+constexpr int combCandidates = 24;
+constexpr int combTeeth = 16;
+// A fold needs this many frames in each column to be judged.
+constexpr qint64 fewestFrames = 32;
+// A shorter level that a stronger one is a multiple of is kept only when it
+// agrees this much more than the stronger one's columns folded onto it give.
+constexpr double ownShare = 1.5;
+
+struct Piece
+{
+    qint64 firstByte = 0;
+    std::vector<quint8> bytes;
+};
+
+quint8 byteAt(const CharSignal &signal, qint64 firstChar)
+{
+    int value = 0;
+    for (int b = 0; b < 8; ++b)
+        value = value * 2 + signal.at(firstChar + b);
+    return quint8(value);
+}
+
+// The chance that two of the values counted agree, without the bias of
+// counting a value with itself.
+double agreement(const quint32 *counts, qint64 total)
+{
+    if (total < 2)
+        return 0;
+    double sum = 0;
+    for (int v = 0; v < 256; ++v)
+        sum += double(counts[v]) * (double(counts[v]) - 1);
+    return sum / (double(total) * double(total - 1));
+}
+
+struct Fold
+{
+    double gain = 0;  // mean column agreement above the agreement of any two bytes
+    double sigma = 0; // its spread for bytes without a frame
+    std::vector<double> columns;
+    std::vector<quint8> values; // each column's most frequent value
+};
+
+class ByteFolder
+{
+public:
+    explicit ByteFolder(const std::vector<Piece> &pieces)
+        : pieces(pieces)
+    {
+        std::array<quint32, 256> counts{};
+        for (const Piece &p : pieces) {
+            for (quint8 v : p.bytes)
+                ++counts[v];
+            total += qint64(p.bytes.size());
+        }
+        base = agreement(counts.data(), total);
+        fillValue = quint8(std::max_element(counts.begin(), counts.end()) - counts.begin());
+        for (quint32 c : counts) {
+            const double p = double(c) / double(std::max<qint64>(total, 1));
+            cubes += p * p * p;
+        }
+    }
+
+    qint64 size() const { return total; }
+    double baseAgreement() const { return base; }
+    // The most frequent value: what a block is padded with.
+    quint8 fill() const { return fillValue; }
+
+    Fold fold(qint64 period)
+    {
+        Fold out;
+        // The counts of a long period are large and mostly zero: they are
+        // kept between folds and cleared by walking the bytes again (or
+        // wholly, when they are fewer than the bytes), and
+        // each column's pairs and most frequent value grow as it is counted.
+        if (counts.size() < size_t(period) * 256)
+            counts.assign(size_t(period) * 256, 0);
+        std::vector<double> pairs(size_t(period), 0.0);
+        std::vector<qint64> frames(size_t(period), 0);
+        std::vector<quint32> topCount(size_t(period), 0);
+        out.values.assign(size_t(period), 0);
+        const auto walk = [&](const auto &visit) {
+            for (const Piece &p : pieces) {
+                qint64 column = p.firstByte % period;
+                for (quint8 v : p.bytes) {
+                    visit(size_t(column), v);
+                    if (++column == period)
+                        column = 0;
+                }
+            }
+        };
+        walk([&](size_t column, quint8 v) {
+            quint32 &c = counts[column * 256 + v];
+            pairs[column] += 2.0 * c;
+            ++c;
+            ++frames[column];
+            if (c > topCount[column]) {
+                topCount[column] = c;
+                out.values[column] = v;
+            }
+        });
+        const size_t used = size_t(period) * 256;
+        if (used <= size_t(total))
+            std::fill(counts.begin(), counts.begin() + qint64(used), 0);
+        else
+            walk([&](size_t column, quint8 v) { counts[column * 256 + v] = 0; });
+        out.columns.resize(size_t(period));
+        double sum = 0;
+        for (size_t j = 0; j < size_t(period); ++j) {
+            const double f = double(frames[j]);
+            out.columns[j] = f >= 2 ? pairs[j] / (f * (f - 1)) : 0.0;
+            sum += out.columns[j];
+        }
+        out.gain = sum / double(period) - base;
+        // Agreement in a column of F independent bytes varies about as
+        // 4/F (sum p^3 - (sum p^2)^2) + 2/F^2 sum p^2 (1 - sum p^2).
+        const double f = double(total) / double(period);
+        const double columnVariance = 4.0 / f * std::max(cubes - base * base, 0.0) + 2.0 / (f * f) * base * (1 - base);
+        out.sigma = std::sqrt(columnVariance / double(period));
+        return out;
+    }
+
+private:
+    const std::vector<Piece> &pieces;
+    qint64 total = 0;
+    double base = 0;
+    double cubes = 0;
+    quint8 fillValue = 0;
+    std::vector<quint32> counts; // all zero between folds
+};
+
+// Columns at least this share of the most stable one are stable ones.
+constexpr double stableShare = 0.5;
+
+// Where a frame starts: the most stable column that holds something other
+// than the padding value (a sync byte, a header's first field), taken back
+// over the stable columns before it. Among equally stable ones, the one
+// after the longest stretch without any, as a header follows the body of
+// the frame before.
+qint64 frameStartColumn(const Fold &fold, quint8 fill)
+{
+    const qint64 n = qint64(fold.columns.size());
+    const auto at = [&](qint64 j) { return size_t((j % n + n) % n); };
+    const auto content = [&](qint64 j) { return fold.values[at(j)] != fill; };
+    double top = 0;
+    for (qint64 j = 0; j < n; ++j) {
+        if (content(j))
+            top = std::max(top, fold.columns[size_t(j)]);
+    }
+    if (!(top > 0))
+        return 0;
+    std::vector<qint64> peaks;
+    for (qint64 j = 0; j < n; ++j) {
+        if (content(j) && fold.columns[size_t(j)] >= stableShare * top)
+            peaks.push_back(j);
+    }
+    qint64 best = peaks.front();
+    qint64 longestGap = -1;
+    for (size_t i = 0; i < peaks.size(); ++i) {
+        const qint64 before = i > 0 ? peaks[i - 1] : peaks.back() - n;
+        if (peaks[i] - before > longestGap) {
+            longestGap = peaks[i] - before;
+            best = peaks[i];
+        }
+    }
+    const double floor = 0.5 * top;
+    for (qint64 k = 0; k < n - 1 && content(best - 1) && fold.columns[at(best - 1)] >= floor; ++k)
+        --best;
+    return qint64(at(best));
+}
+
+struct Candidate
+{
+    qint64 bytes = 0;
+    double fixed = 0;      // how much more often the fold's columns agree
+    double neighbours = 0; // how much more alike neighbouring frames are
+    qint64 phase = 0;
+
+    double score() const { return std::max(fixed, neighbours); }
+};
+
+} // namespace
+
+ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, qint64 longestBytes,
+                          const std::function<bool()> &keepGoing)
+{
+    ByteFrames result;
+    const qint64 chars = signal.size();
+    if (chars < 8 * 64)
+        return result;
+
+    // Bytes are read from the first character on, as the loaded bytes of
+    // a binary file are (runs of 0x00 and 0xFF agree at every offset, so
+    // the data cannot be asked where bytes start). The byte is a level of
+    // its own when its values agree more often there than at the other
+    // offsets.
+    const int o = 0;
+    std::array<double, 8> aligned{};
+    for (int k = 0; k < 8; ++k) {
+        std::array<quint32, 256> counts{};
+        const qint64 n = std::min(alignmentBytes, (chars - k) / 8);
+        qint64 used = 0;
+        int last = -1;
+        for (qint64 b = 0; b < n; ++b) {
+            const int value = byteAt(signal, k + 8 * b);
+            // A run of one value counts once.
+            if (value != last)
+                ++counts[size_t(value)], ++used;
+            last = value;
+        }
+        aligned[size_t(k)] = agreement(counts.data(), used);
+    }
+    double others = 0;
+    for (int k = 1; k < 8; ++k)
+        others += aligned[size_t(k)] / 7.0;
+    result.structured = aligned[0] > alignedGain * others;
+    result.alignment = o;
+    result.unitScore = std::max(0.0, (aligned[0] - others) / std::max(1 - others, 1e-9));
+
+    const qint64 byteCount = (chars - o) / 8;
+    std::vector<Piece> pieces;
+    const qint64 pieceLength = std::min(pieceBytes, byteCount);
+    const int count =
+        byteCount <= pieceLength * pieceCount ? int((byteCount + pieceLength - 1) / pieceLength) : pieceCount;
+    for (int i = 0; i < count; ++i) {
+        Piece p;
+        p.firstByte = count > 1 && byteCount > pieceLength * pieceCount
+                          ? qint64(double(byteCount - pieceLength) * i / (count - 1))
+                          : i * pieceLength;
+        const qint64 length = std::min(pieceLength, byteCount - p.firstByte);
+        p.bytes.resize(size_t(std::max<qint64>(length, 0)));
+        for (qint64 b = 0; b < length; ++b)
+            p.bytes[size_t(b)] = byteAt(signal, o + 8 * (p.firstByte + b));
+        pieces.push_back(std::move(p));
+    }
+    ByteFolder folder(pieces);
+    longestBytes = std::min(longestBytes, folder.size() / fewestFrames);
+    if (longestBytes < 1)
+        return result;
+
+    // Periods to judge: every short one, and the longer ones whose
+    // multiples stand above their neighbours in the lag correlation.
+    std::vector<qint64> periods;
+    for (qint64 p = 1; p <= std::min(shortFrameBytes, longestBytes); ++p)
+        periods.push_back(p);
+    const std::vector<double> &r = acf.r;
+    const auto contrast = [&](qint64 lag) { return r[size_t(lag)] - 0.5 * (r[size_t(lag - 8)] + r[size_t(lag + 8)]); };
+    std::vector<std::pair<double, qint64>> comb;
+    for (qint64 p = shortFrameBytes + 1; p <= longestBytes && 8 * p + 8 < acf.lagCount(); ++p) {
+        double sum = 0;
+        int teeth = 0;
+        for (qint64 k = 1; k <= combTeeth && 8 * k * p + 8 < acf.lagCount(); ++k, ++teeth)
+            sum += contrast(8 * k * p);
+        comb.emplace_back(sum / teeth, p);
+    }
+    const size_t keep = std::min(comb.size(), size_t(combCandidates));
+    std::partial_sort(comb.begin(), comb.begin() + qint64(keep), comb.end(), std::greater<>());
+    for (size_t i = 0; i < keep; ++i)
+        periods.push_back(comb[i].second);
+    std::sort(periods.begin(), periods.end());
+    periods.erase(std::unique(periods.begin(), periods.end()), periods.end());
+
+    const double base = folder.baseAgreement();
+    std::vector<Candidate> judged;
+    for (qint64 p : periods) {
+        if (keepGoing && !keepGoing())
+            return result;
+        const Fold fold = folder.fold(p);
+        Candidate c;
+        c.bytes = p;
+        if (p > 1 && fold.gain > detectionSigmas * fold.sigma)
+            c.fixed = fold.gain / std::max(1 - base, 1e-9);
+        // Neighbouring frames that resemble each other: the lag correlation
+        // stands above the lags a byte shorter and a byte longer.
+        const qint64 lag = 8 * p;
+        if (p > 1 && p <= shortFrameBytes && lag + 8 < acf.lagCount() && r[size_t(lag)] > r[size_t(lag - 1)] &&
+            r[size_t(lag)] > r[size_t(lag + 1)] && contrast(lag) > detectionSigmas * acf.sigma(lag))
+            c.neighbours = contrast(lag);
+        c.phase = frameStartColumn(fold, folder.fill());
+        if (c.score() > 0)
+            judged.push_back(c);
+    }
+
+    // Shortest first: a multiple of a level is a level of its own only when
+    // it agrees markedly more in the same way.
+    std::vector<Candidate> kept;
+    for (Candidate c : judged) {
+        for (const Candidate &k : kept) {
+            if (c.bytes % k.bytes != 0)
+                continue;
+            if (k.fixed >= fundamentalShare * c.fixed)
+                c.fixed = 0;
+            if (k.neighbours >= fundamentalShare * c.neighbours)
+                c.neighbours = 0;
+        }
+        if (c.score() > 0)
+            kept.push_back(c);
+    }
+    // A fold at a divisor of a frame sees that frame's columns laid over
+    // each other; it is not a level unless it agrees more than that gives.
+    std::vector<Candidate> levels;
+    for (const Candidate &c : kept) {
+        const bool shadow = std::any_of(kept.begin(), kept.end(), [&](const Candidate &k) {
+            return k.bytes > c.bytes && k.bytes % c.bytes == 0 && c.neighbours == 0 && k.fixed > c.fixed &&
+                   c.fixed <= ownShare * k.fixed * double(c.bytes) / double(k.bytes);
+        });
+        if (!shadow)
+            levels.push_back(c);
+    }
+    for (const Candidate &c : levels)
+        result.levels.push_back({c.bytes, std::min(c.score(), 1.0), o + 8 * c.phase, c.fixed == 0});
+    return result;
+}

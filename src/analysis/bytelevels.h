@@ -1,0 +1,39 @@
+#ifndef VARNEL_BYTELEVELS_H
+#define VARNEL_BYTELEVELS_H
+
+#include "charsignal.h"
+#include "lagcorrelation.h"
+
+#include <QtGlobal>
+
+#include <functional>
+#include <vector>
+
+// A frame of whole bytes found in characters that group into bytes.
+struct ByteLevel
+{
+    qint64 bytes = 0;       // the frame length
+    double score = 0;       // 0 to 1: how much more often two frames agree column by column than two bytes at random
+    qint64 phase = -1;      // the first character of the frame's most stable block, in [0, 8 * bytes)
+    bool alikeOnly = false; // found only as neighbouring frames that resemble each other, not as fixed columns
+};
+
+struct ByteFrames
+{
+    bool structured = false; // the characters group into bytes
+    int alignment = 0;       // the character where bytes start, 0 to 7
+    double unitScore = 0;    // how much the byte's own columns explain
+    std::vector<ByteLevel> levels;
+};
+
+// Frames of whole bytes in data made of bytes (a picture, PCM audio, a
+// transport stream, an archive): the byte is the shortest level, and a
+// fold at a whole number of bytes is a level of its own when its byte
+// columns agree markedly more than the byte alone explains. Columns are
+// compared as whole byte values, which sees a sync byte, a header or an
+// audio sample's high byte where single characters do not. `acf` is the
+// characters' lag correlation, from which longer frames are proposed.
+ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, qint64 longestBytes,
+                          const std::function<bool()> &keepGoing);
+
+#endif // VARNEL_BYTELEVELS_H
