@@ -59,7 +59,7 @@ void LoadJob::run()
     {
         const PagePrefaulter prefaulter(request.out, request.count, loadedCount);
         done = readSamples(
-            *request.file, *request.stream, request.bitsPerSample, request.startSample, request.out, request.count,
+            *request.file, request.bitsPerSample, request.startSample, request.out, request.count,
             [this](qint64 n) { return afterChunk(n); }, request.index, request.mode);
     }
     loadedCount.store(done, std::memory_order_relaxed);

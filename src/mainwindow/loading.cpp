@@ -29,7 +29,6 @@ void MainWindow::openFile(const QString &path)
                               QMessageBox::NoButton);
         return;
     }
-    stream.setDevice(&file);
     showInputHint();
     loadFile();
 }
@@ -132,7 +131,6 @@ void MainWindow::loadFile()
 
     LoadJob::Request request;
     request.file = &file;
-    request.stream = &stream;
     request.bitsPerSample = bits;
     request.startSample = startSample;
     request.out = samples.data();
@@ -142,7 +140,7 @@ void MainWindow::loadFile()
     request.mode = inputMode;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
-        samples.setFilled(int(readSamples(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode)));
+        samples.setFilled(int(readSamples(file, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode)));
         showLoadedSamples(bits);
         return;
     }

@@ -1,10 +1,10 @@
 #ifndef VARNEL_MAINWINDOW_H
 #define VARNEL_MAINWINDOW_H
 
-#include "periodfinder.h"
 #include "characterindex.h"
 #include "inputmode.h"
 #include "palette.h"
+#include "periodfinder.h"
 #include "samplevector.h"
 #include "ui_mainwindow.h"
 
@@ -15,7 +15,6 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
-#include <QTextStream>
 #include <QTimer>
 
 #include <atomic>
@@ -138,8 +137,10 @@ private:
 
     QString recentPath;
     QString filePath;
+    // The open file, kept open so that loads and copies read what was
+    // opened even after its name is gone or reused; each of them reads it
+    // through a text stream of its own.
     QFile file;
-    QTextStream stream;
     quint64 fileSize = 0;
     quint64 sampleCount = 0;
     qint64 startSample = 0;
