@@ -1,5 +1,6 @@
 #include "characterindex.h"
 #include "mainwindow.h"
+#include "referencesamples.h"
 #include "sampleconversion.h"
 #include "sampleload.h"
 #include "samplereader.h"
@@ -30,6 +31,8 @@ private slots:
     void randomFiles();
     void readsTheFileOnce_data();
     void readsTheFileOnce();
+    void codecFromTheFileStart_data();
+    void codecFromTheFileStart();
     void windowLoadMatches_data();
     void windowLoadMatches();
     void abortKeepsWholeChunks_data();
@@ -342,6 +345,47 @@ void TestFastLoad::readsTheFileOnce()
              qPrintable(QStringLiteral("%1 bytes read of %2").arg(file.bytesRead).arg(file.size())));
     QVERIFY(index.points.size() >= 2);
     QCOMPARE(firstDifference(samples, plainLoad(path, bits, 0).samples), -1);
+}
+
+void TestFastLoad::codecFromTheFileStart_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("start");
+
+    const auto utf16 = [](const QByteArray &latin1, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+        for (const char c : latin1)
+            bytes += bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+        return bytes;
+    };
+    QTest::newRow("UTF-16LE, from 5") << utf16(randomBits(5000, 51), false) << 1 << qint64(5);
+    QTest::newRow("UTF-16BE, 3 a sample, from 101") << utf16(randomBits(6000, 52), true) << 3 << qint64(101);
+    QTest::newRow("UTF-16LE, from past the first block")
+        << utf16(randomBits(1200000, 53), false) << 1 << qint64(blockBytes + 1000);
+    QTest::newRow("UTF-8 mark, from 7") << "\xEF\xBB\xBF" + randomBits(5000, 54) << 1 << qint64(7);
+    QTest::newRow("no mark, from 3") << randomBits(5000, 55) << 2 << qint64(3);
+    // A mark later in the file is a character like any other.
+    QTest::newRow("UTF-16 mark where the load starts")
+        << randomBits(10, 56) + utf16(randomBits(3000, 57), false) << 1 << qint64(10);
+}
+
+// Wherever a load starts, its codec is the one a byte-order mark at the
+// file's start chooses, as for a stream that first read there; a reload of
+// a UTF-16 file from a later sample must not read it as 8-bit text.
+void TestFastLoad::codecFromTheFileStart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QFETCH(qint64, start);
+    const QString path = writeFile(dir, QStringLiteral("marked.txt"), content);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const qint64 n = file.size() / bits - start;
+    QVector<quint8> samples(static_cast<int>(n));
+    QCOMPARE(readSamples(file, bits, start, samples.data(), n), n);
+    QCOMPARE(firstDifference(samples, referenceSamples(path, bits, start)), -1);
 }
 
 void TestFastLoad::windowLoadMatches_data()

@@ -58,6 +58,19 @@ bool isPlainAscii(const char *bytes, qint64 size)
     return true;
 }
 
+// A byte-order mark means something at the file's start only: the codec is
+// decided there, as by a stream whose first read was at byte 0, and the
+// stream never looks for a mark again.
+void decideCodecAtStart(QFile &file, QTextStream &stream, qint64 startByte)
+{
+    if (startByte == 0 || !file.isOpen() || file.isSequential())
+        return; // the stream's own first read looks at the start
+    char head[4];
+    const qint64 got = file.seek(0) ? std::max<qint64>(file.read(head, sizeof head), 0) : 0;
+    stream.setCodec(QTextCodec::codecForUtfText(QByteArray(head, int(got)), stream.codec()));
+    stream.setAutoDetectUnicode(false);
+}
+
 // Samples the text runs out for are 0; the memory may hold an earlier load.
 void clearRest(quint8 *out, int written, int writable)
 {
@@ -82,6 +95,7 @@ SampleReader::SampleReader(QFile &file, int groupLength, int groupsPerChunk, qin
         file.setTextModeEnabled(false);
         stream.setDevice(&feed);
     }
+    decideCodecAtStart(file, stream, startByte);
     blockSize = std::lcm(textStreamPiece, qint64(chunkLength));
     if (!file.isOpen() || file.isSequential() || blockSize > largestBlock || !mapsAsciiToItself(stream.codec())) {
         startStream(startByte);

@@ -19,7 +19,8 @@ class QTextCodec;
 // the file's bytes straight from large blocks; at the first block that is
 // not, it hands over to its stream at that block's start and stays there.
 // The stream is the reader's own: nothing another reader of the file did
-// reaches it. The file is read once.
+// reaches it. Its codec is the one a byte-order mark at the file's start
+// chooses, wherever reading starts. The file is read once.
 class SampleReader
 {
 public:
