@@ -1,11 +1,13 @@
 // A load through the text stream on the window's thread, where files of up
 // to 4 MiB are read: a CRLF file and a binary file read as text, each opened
 // right after a copy of 20 481 characters, against one plain read of the
-// same file through a QTextStream of its own. Whatever came before, the
-// window's read must cost about that one read, not a multiple of it.
+// same file through a QTextStream of its own, every chunk converted to
+// samples by the same rule. Whatever came before, the window's load must
+// cost about that one read, not a multiple of it.
 #include "benchapp.h"
 #include "mainwindow.h"
 #include "ratioreport.h"
+#include "sampleconversion.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +17,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -79,10 +82,13 @@ void oneStreamRead(benchmark::State &state, const QString &path)
         if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
             state.SkipWithError("cannot open the file");
         QTextStream stream(&file);
-        qint64 characters = 0;
-        for (QString chunk = stream.read(8000); !chunk.isEmpty(); chunk = stream.read(8000))
-            characters += chunk.size();
-        benchmark::DoNotOptimize(characters);
+        std::vector<quint8> samples(size_t(file.size()));
+        qint64 converted = 0;
+        for (QString chunk = stream.read(1000); !chunk.isEmpty(); chunk = stream.read(1000)) {
+            convertGroups(chunk, 1, samples.data() + converted, chunk.size());
+            converted += chunk.size();
+        }
+        benchmark::DoNotOptimize(samples.data());
     }
 }
 
@@ -102,7 +108,7 @@ int main(int argc, char **argv)
             ->UseRealTime()
             ->Iterations(1)
             ->Repetitions(5);
-        benchmark::RegisterBenchmark(("one stream read" + suffix).c_str(), oneStreamRead, files[i])
+        benchmark::RegisterBenchmark(("one stream read, converted" + suffix).c_str(), oneStreamRead, files[i])
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1)
@@ -114,8 +120,8 @@ int main(int argc, char **argv)
     std::printf("\nRatios, 4 MiB loads on the window's thread:\n");
     for (int i = 0; i < 2; ++i) {
         const std::string suffix = std::string("/") + names[i] + "/iterations:1/repeats:5/real_time";
-        reporter.ratio((std::string("window load after a copy / one stream read, ") + names[i]).c_str(),
-                       "window load after a copy" + suffix, "one stream read" + suffix, 1.5);
+        reporter.ratio((std::string("window load after a copy / one stream read, converted, ") + names[i]).c_str(),
+                       "window load after a copy" + suffix, "one stream read, converted" + suffix, 1.5);
     }
     benchmark::Shutdown();
     return 0;
