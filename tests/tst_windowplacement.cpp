@@ -65,8 +65,8 @@ void TestWindowPlacement::place_data()
         << QRect(intMin, intMin, intMax, intMax) << one << single.size() << QRect(4, 32, 1272, 864);
     QTest::newRow("smallest top") << QRect(100, intMin, 800, 600) << one << single.size() << QRect(100, 32, 800, 600);
     QTest::newRow("smallest left") << QRect(intMin, 100, 800, 600) << one << single.size() << QRect(4, 100, 800, 600);
-    QTest::newRow("far corner at the largest int") << QRect(intMax - 799, intMax - 599, 800, 600) << one
-                                                   << single.size() << QRect(1276 - 800, 896 - 600, 800, 600);
+    QTest::newRow("far corner at the largest int") << QRect(QPoint(intMax - 799, intMax - 599), QPoint(intMax, intMax))
+                                                   << one << single.size() << QRect(1276 - 800, 896 - 600, 800, 600);
     QTest::newRow("smallest corner, largest size, two screens")
         << QRect(intMin, intMin, intMax, intMax) << two << QSize(3200, 1100) << QRect(-1916, -168, 1912, 1044);
     QTest::newRow("no screens: only the size")
