@@ -26,7 +26,7 @@ constexpr int copyLength = 20481;
 
 QString writeBenchFile(const QString &name, const QByteArray &content)
 {
-    const QString path = QDir::temp().filePath(name);
+    QString path = QDir::temp().filePath(name);
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size())
         qFatal("cannot write %s", qPrintable(path));
@@ -118,9 +118,9 @@ int main(int argc, char **argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
     std::printf("\nRatios, 4 MiB loads on the window's thread:\n");
-    for (int i = 0; i < 2; ++i) {
-        const std::string suffix = std::string("/") + names[i] + "/iterations:1/repeats:5/real_time";
-        reporter.ratio((std::string("window load after a copy / one stream read, converted, ") + names[i]).c_str(),
+    for (const char *name : names) {
+        const std::string suffix = std::string("/") + name + "/iterations:1/repeats:5/real_time";
+        reporter.ratio((std::string("window load after a copy / one stream read, converted, ") + name).c_str(),
                        "window load after a copy" + suffix, "one stream read, converted" + suffix, 1.5);
     }
     benchmark::Shutdown();
