@@ -4,6 +4,7 @@
 #include "mainwindow.h"
 #include "testsupport.h"
 #include "unprivilegedscope.h"
+#include "windowplacement.h"
 
 #include <QScreen>
 #include <QtTest>
@@ -88,22 +89,33 @@ void TestBadSettings::windowOpensAtUsableSize_data()
     QTest::newRow("geometry cut short") << QByteArray("[Window]\nGeometry=@Rect(10 10\n") << QSize();
     QTest::newRow("state is garbage") << QByteArray("[Window]\nState=@ByteArray(\\0\\x1garbage)\n") << QSize();
     QTest::newRow("recent path is garbage") << QByteArray("[Path]\nRecentFilePath=@Rect(1 2 3 4)\n") << QSize();
-    // Kept within the screens, or its backing store could not be made.
-    const QSize screens = QGuiApplication::primaryScreen()->virtualSize();
+    // Kept within the screens, or its backing store could not be made, and
+    // the whole window, frame included, on the screen.
+    const QSize room =
+        QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(windowFrameAllowance).size();
     QTest::newRow("geometry far larger than the screens")
-        << QByteArray("[Window]\nGeometry=@Rect(0 0 100000 100000)\n") << screens;
+        << QByteArray("[Window]\nGeometry=@Rect(0 0 100000 100000)\n") << room;
     QTest::newRow("geometry higher than the screens") << QByteArray("[Window]\nGeometry=@Rect(5 5 600 100000)\n")
-                                                      << QSize(std::min(600, screens.width()), screens.height());
+                                                      << QSize(std::min(600, room.width()), room.height());
+    // Corners at the ends of an int: the title bar above lies beyond one.
+    QTest::newRow("geometry at the smallest corner, of the largest size")
+        << QByteArray("[Window]\nGeometry=@Rect(-2147483648 -2147483648 2147483647 2147483647)\n") << room;
+    QTest::newRow("geometry with the smallest top")
+        << QByteArray("[Window]\nGeometry=@Rect(100 -2147483648 800 500)\n") << QSize(800, 500).boundedTo(room);
+    QTest::newRow("geometry with the smallest left")
+        << QByteArray("[Window]\nGeometry=@Rect(-2147483648 100 800 500)\n") << QSize(800, 500).boundedTo(room);
+    QTest::newRow("geometry ending at the largest int")
+        << QByteArray("[Window]\nGeometry=@Rect(2147483000 2147483000 647 647)\n") << QSize(647, 647).boundedTo(room);
     // Grown to room for the inputs and a view some rows tall.
-    QTest::newRow("geometry of one pixel") << QByteArray("[Window]\nGeometry=@Rect(0 0 1 1)\n")
-                                           << QSize(400, 300).boundedTo(screens);
+    QTest::newRow("geometry of one pixel")
+        << QByteArray("[Window]\nGeometry=@Rect(0 0 1 1)\n") << QSize(400, 300).boundedTo(room);
     // Moved back onto the screen, keeping its size.
-    QTest::newRow("geometry far off the screen") << QByteArray("[Window]\nGeometry=@Rect(100000 100000 800 500)\n")
-                                                 << QSize(800, 500).boundedTo(screens);
-    QTest::newRow("geometry at negative positions") << QByteArray("[Window]\nGeometry=@Rect(-9000 -9000 800 500)\n")
-                                                    << QSize(800, 500).boundedTo(screens);
+    QTest::newRow("geometry far off the screen")
+        << QByteArray("[Window]\nGeometry=@Rect(100000 100000 800 500)\n") << QSize(800, 500).boundedTo(room);
+    QTest::newRow("geometry at negative positions")
+        << QByteArray("[Window]\nGeometry=@Rect(-9000 -9000 800 500)\n") << QSize(800, 500).boundedTo(room);
     // The control: a sound rectangle is applied.
-    QTest::newRow("sound geometry") << QByteArray("[Window]\nGeometry=@Rect(20 30 800 500)\n") << QSize(800, 500);
+    QTest::newRow("sound geometry") << QByteArray("[Window]\nGeometry=@Rect(20 40 700 500)\n") << QSize(700, 500);
 }
 
 void TestBadSettings::windowOpensAtUsableSize()
@@ -133,13 +145,26 @@ void TestBadSettings::windowOpensAtUsableSize()
         const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
         QVERIFY2(screen.intersects(QRect(window.geometry().left(), window.geometry().top() - 30, window.width(), 30)),
                  qPrintable(QStringLiteral("%1 %2").arg(window.geometry().left()).arg(window.geometry().top())));
+        // A window placed from the settings lies on the screen whole, title
+        // bar and borders included.
+        const QRect framed = window.geometry().marginsAdded(windowFrameAllowance);
+        if (!expected.isEmpty()) {
+            QVERIFY2(screen.contains(framed), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                             .arg(framed.left())
+                                                             .arg(framed.top())
+                                                             .arg(framed.width())
+                                                             .arg(framed.height())));
+        }
         saved = window.size();
         window.close();
     }
 
-    // What the window saved reads back, within the screens.
+    // What the window saved reads back, with room for its frame on the
+    // screen.
     MainWindow again;
-    QCOMPARE(again.size(), saved.boundedTo(QGuiApplication::primaryScreen()->virtualSize()));
+    QCOMPARE(again.size(),
+             saved.boundedTo(
+                 QGuiApplication::primaryScreen()->availableGeometry().marginsRemoved(windowFrameAllowance).size()));
 }
 
 void TestBadSettings::folderInPlaceOfSettings()

@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QProgressDialog>
+#include <QRandomGenerator>
 #include <QTextStream>
 
 namespace {
@@ -324,6 +325,20 @@ void TestCopy::copiesCharactersShown_data()
     // Plain bytes first, carriage returns only after some megabytes.
     const QByteArray late = randomBits(3 << 20, 9) + crlfLines(20000, 62, 10);
     QTest::newRow("carriage returns late") << late << 1 << 0 << (3 << 20) + 400000 << 200;
+    // Bytes that are no valid UTF-8, and characters of two bytes that the
+    // stream's pieces cut in half: the points must be where a stream
+    // starting afresh reads on as the load's stream did.
+    QByteArray binary(3000000, '\0');
+    QRandomGenerator random(11);
+    for (char &c : binary)
+        c = char(random.bounded(256));
+    QTest::newRow("binary read as text, past two points") << binary << 1 << 0 << 2200000 << 3000;
+    QByteArray accents;
+    for (quint32 i = 0; accents.size() < 3000000; ++i)
+        accents += randomBits(99, 12 + i) + "\xC3\xA9";
+    QTest::newRow("UTF-8 two-byte characters, past two points") << accents << 2 << 0 << 1400000 << 2000;
+    QTest::newRow("UTF-16LE, past the first point")
+        << utf16(randomBits(1500000, 13), false) << 1 << 0 << 1400000 << 5000;
 }
 
 void TestCopy::copiesCharactersShown()

@@ -1,5 +1,8 @@
+#include "characterindex.h"
 #include "mainwindow.h"
+#include "referencesamples.h"
 #include "sampleconversion.h"
+#include "sampleload.h"
 #include "samplereader.h"
 #include "testsupport.h"
 
@@ -26,6 +29,10 @@ private slots:
     void readerMatchesStream_data();
     void readerMatchesStream();
     void randomFiles();
+    void readsTheFileOnce_data();
+    void readsTheFileOnce();
+    void codecFromTheFileStart_data();
+    void codecFromTheFileStart();
     void windowLoadMatches_data();
     void windowLoadMatches();
     void abortKeepsWholeChunks_data();
@@ -73,22 +80,21 @@ Loaded readerLoad(const QString &path, int bits, qint64 start, bool *bytesFirst 
 {
     QFile file(path);
     file.open(QIODevice::ReadOnly | QIODevice::Text);
-    QTextStream stream(&file);
     const qint64 n = std::max<qint64>(file.size() / bits - start, 0);
     Loaded result;
     result.samples.resize(int(n));
     {
-        SampleReader reader(file, stream, bits, chunkGroups, bits * start);
+        SampleReader reader(file, bits, chunkGroups, bits * start);
         for (qint64 loaded = 0; loaded < n; loaded += chunkGroups) {
             reader.readChunk(result.samples.data() + loaded, int(std::min<qint64>(chunkGroups, n - loaded)));
             if (loaded == 0 && bytesFirst)
                 *bytesFirst = reader.readsBytes();
         }
+        result.codecMib = reader.codec()->mibEnum();
+        result.autoDetect = reader.detectsUnicode();
     }
     if (!file.isTextModeEnabled())
         result.samples.clear(); // the file must be left in text mode
-    result.codecMib = stream.codec()->mibEnum();
-    result.autoDetect = stream.autoDetectUnicode();
     return result;
 }
 
@@ -97,7 +103,31 @@ QByteArray withInsert(QByteArray bytes, int at, const QByteArray &insert)
     return bytes.replace(at, insert.size(), insert);
 }
 
-template <class A, class B>
+QByteArray crlfLines(qint64 bytes, quint32 seed)
+{
+    QByteArray content;
+    for (quint32 line = 0; content.size() < bytes; ++line)
+        content += randomBits(62, seed + line) + "\r\n";
+    return content;
+}
+
+// A file that counts the bytes it takes from the system.
+class CountingFile : public QFile
+{
+public:
+    using QFile::QFile;
+    qint64 bytesRead = 0;
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        const qint64 got = QFile::readData(data, maxSize);
+        bytesRead += std::max<qint64>(got, 0);
+        return got;
+    }
+};
+
+template<class A, class B>
 int firstDifference(const A &a, const B &b)
 {
     const auto mismatch = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
@@ -272,6 +302,90 @@ void TestFastLoad::randomFiles()
                      actual.autoDetect == expected.autoDetect,
                  qPrintable(QStringLiteral("round %1, %2 bits, start %3").arg(round).arg(bits).arg(start)));
     }
+}
+
+void TestFastLoad::readsTheFileOnce_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+
+    QByteArray utf16("\xff\xfe");
+    for (const char c : randomBits(1600000, 41))
+        utf16 += QByteArray(1, c) + '\0';
+    QByteArray binary(3000000, '\0');
+    QRandomGenerator random(42);
+    for (char &c : binary)
+        c = char(random.bounded(256));
+
+    QTest::newRow("CRLF") << crlfLines(3000000, 43) << 1;
+    QTest::newRow("CRLF, 8 a sample") << crlfLines(3000000, 44) << 8;
+    QTest::newRow("UTF-16") << utf16 << 1;
+    QTest::newRow("binary read as text") << binary << 1;
+    QTest::newRow("carriage returns after the first block") << randomBits(3 << 20, 45) + crlfLines(1200000, 46) << 1;
+    QTest::newRow("UTF-8 mark at the start") << "\xEF\xBB\xBF" + randomBits(3000000, 47) << 3;
+}
+
+// Index points come from where the stream stops, not from
+// QTextStream::pos(), which decodes again all it has buffered since it last
+// ran dry, a byte at a time: that read files of a few megabytes two or three
+// times over, on the window's thread.
+void TestFastLoad::readsTheFileOnce()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    const QString path = writeFile(dir, QStringLiteral("once.txt"), content);
+
+    CountingFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const qint64 n = file.size() / bits;
+    QVector<quint8> samples(static_cast<int>(n));
+    CharacterIndex index;
+    QCOMPARE(readSamples(file, bits, 0, samples.data(), n, {}, &index), n);
+    QVERIFY2(file.bytesRead <= file.size(),
+             qPrintable(QStringLiteral("%1 bytes read of %2").arg(file.bytesRead).arg(file.size())));
+    QVERIFY(index.points.size() >= 2);
+    QCOMPARE(firstDifference(samples, plainLoad(path, bits, 0).samples), -1);
+}
+
+void TestFastLoad::codecFromTheFileStart_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("bits");
+    QTest::addColumn<qint64>("start");
+
+    const auto utf16 = [](const QByteArray &latin1, bool bigEndian) {
+        QByteArray bytes = bigEndian ? QByteArray("\xfe\xff") : QByteArray("\xff\xfe");
+        for (const char c : latin1)
+            bytes += bigEndian ? QByteArray(1, '\0') + c : QByteArray(1, c) + '\0';
+        return bytes;
+    };
+    QTest::newRow("UTF-16LE, from 5") << utf16(randomBits(5000, 51), false) << 1 << qint64(5);
+    QTest::newRow("UTF-16BE, 3 a sample, from 101") << utf16(randomBits(6000, 52), true) << 3 << qint64(101);
+    QTest::newRow("UTF-16LE, from past the first block")
+        << utf16(randomBits(1200000, 53), false) << 1 << qint64(blockBytes + 1000);
+    QTest::newRow("UTF-8 mark, from 7") << "\xEF\xBB\xBF" + randomBits(5000, 54) << 1 << qint64(7);
+    QTest::newRow("no mark, from 3") << randomBits(5000, 55) << 2 << qint64(3);
+    // A mark later in the file is a character like any other.
+    QTest::newRow("UTF-16 mark where the load starts")
+        << randomBits(10, 56) + utf16(randomBits(3000, 57), false) << 1 << qint64(10);
+}
+
+// Wherever a load starts, its codec is the one a byte-order mark at the
+// file's start chooses, as for a stream that first read there; a reload of
+// a UTF-16 file from a later sample must not read it as 8-bit text.
+void TestFastLoad::codecFromTheFileStart()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, bits);
+    QFETCH(qint64, start);
+    const QString path = writeFile(dir, QStringLiteral("marked.txt"), content);
+
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const qint64 n = file.size() / bits - start;
+    QVector<quint8> samples(static_cast<int>(n));
+    QCOMPARE(readSamples(file, bits, start, samples.data(), n), n);
+    QCOMPARE(firstDifference(samples, referenceSamples(path, bits, start)), -1);
 }
 
 void TestFastLoad::windowLoadMatches_data()

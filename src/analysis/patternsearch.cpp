@@ -1,5 +1,6 @@
 #include "patternsearch.h"
 #include "bitspelling.h"
+#include "textstreampiece.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -368,11 +369,12 @@ void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 from
 
 namespace {
 
-// Bytes searched at a time. A multiple of the text stream's 16 KiB pieces,
-// so that the stream can take over at any block start and cut the rest of
-// the text exactly as a load does.
+// Bytes searched at a time. A multiple of the text stream's pieces, so that
+// the stream can take over at any block start and cut the rest of the text
+// exactly as a load does.
 // Small enough that a block and its bit planes stay in a core's cache.
 constexpr qint64 blockSize = qint64(256) << 10;
+static_assert(blockSize % textStreamPiece == 0, "blocks must start on the stream's pieces");
 
 // Characters as the matcher sees them: any other character never matches.
 void narrowCharacters(const QString &chars, char *out)

@@ -1,5 +1,6 @@
 #include "characterindex.h"
 
+#include <QFile>
 #include <QString>
 #include <QTextStream>
 
@@ -12,9 +13,13 @@ CharacterIndex::Point CharacterIndex::before(qint64 character) const
     return after == points.cbegin() ? points.value(0) : *(after - 1);
 }
 
-QString readLoadedCharacters(QTextStream &stream, const CharacterIndex &index, qint64 loadStart, qint64 first,
-                             qint64 count)
+QString readLoadedCharacters(QFile &file, const CharacterIndex &index, qint64 loadStart, qint64 first, qint64 count)
 {
+    QTextStream stream(&file);
+    if (index.codec) {
+        stream.setCodec(index.codec);
+        stream.setAutoDetectUnicode(false);
+    }
     if (index.isEmpty()) {
         if (!stream.seek(loadStart + first))
             return {};

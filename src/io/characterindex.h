@@ -4,8 +4,9 @@
 #include <QVector>
 #include <QtGlobal>
 
+class QFile;
 class QString;
-class QTextStream;
+class QTextCodec;
 
 // Where the characters of a load lie in its file, for files whose
 // characters are not their bytes (carriage returns dropped by text mode,
@@ -21,23 +22,31 @@ struct CharacterIndex
         qint64 byte = 0;
     };
 
-    // Points lie at least this many characters apart: finding the byte
-    // position of a character in the stream costs a re-decode.
+    // Points lie at least this many characters apart (few points, a short
+    // skip from one to any character), each on a boundary of the stream's
+    // pieces where no character is half decoded.
     static constexpr qint64 spacing = qint64(1) << 20;
 
     QVector<Point> points;
+    // How the load's stream decoded the characters, once it has read some:
+    // a stream starting at a point must not look for a byte-order mark there.
+    QTextCodec *codec = nullptr;
 
     bool isEmpty() const { return points.isEmpty(); }
-    void clear() { points.clear(); }
+    void clear()
+    {
+        points.clear();
+        codec = nullptr;
+    }
     // The last point at or before `character` (the first point if none).
     Point before(qint64 character) const;
 };
 
 // Reads `count` characters of a load from its character `first` on through
-// `stream` (open on the load's file): a direct seek to byte
-// `loadStart` + `first` where the index is empty, else a seek to the
-// nearest point before and a skip. Fewer characters at the end of the text.
-QString readLoadedCharacters(QTextStream &stream, const CharacterIndex &index, qint64 loadStart, qint64 first,
-                             qint64 count);
+// a text stream of its own on `file` (the load's file, open in text mode):
+// a direct seek to byte `loadStart` + `first` where the index is empty, else
+// a seek to the nearest point before and a skip. Fewer characters at the
+// end of the text.
+QString readLoadedCharacters(QFile &file, const CharacterIndex &index, qint64 loadStart, qint64 first, qint64 count);
 
 #endif // VARNEL_CHARACTERINDEX_H

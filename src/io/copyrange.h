@@ -1,6 +1,8 @@
 #ifndef VARNEL_COPYRANGE_H
 #define VARNEL_COPYRANGE_H
 
+#include "textstreampiece.h"
+
 #include <QArrayData>
 #include <QChar>
 #include <QtGlobal>
@@ -19,9 +21,9 @@ struct CopyRange
 constexpr qint64 largestString =
     (std::numeric_limits<int>::max() - qint64(sizeof(QArrayData))) / qint64(sizeof(QChar)) - 1;
 
-// QTextStream::read fills its buffer in blocks of up to 16 KiB until it holds
-// the characters asked for, so the buffer may run one block past the count.
-constexpr qint64 streamReadAhead = 16384;
+// QTextStream::read fills its buffer a piece at a time until it holds the
+// characters asked for, so the buffer may run one piece past the count.
+constexpr qint64 streamReadAhead = textStreamPiece;
 
 // The most characters one copy reads: with more, the stream's buffer would
 // outgrow a QString and the read would fail instead of being cut.

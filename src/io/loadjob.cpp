@@ -60,7 +60,7 @@ void LoadJob::run()
     failureText = runCatching([this] {
         const PagePrefaulter prefaulter(request.out, request.count, loadedCount);
         const qint64 done = request.read(
-            *request.file, *request.stream, request.bitsPerSample, request.startSample, request.out, request.count,
+            *request.file, request.bitsPerSample, request.startSample, request.out, request.count,
             [this](qint64 n) { return afterChunk(n); }, request.index, request.mode);
         loadedCount.store(done, std::memory_order_relaxed);
     });

@@ -18,7 +18,7 @@
 using LoadReader = std::function<decltype(readSamples)>;
 
 // One load read on a thread of its own, so the window that started it keeps
-// answering. The thread alone touches the file, the stream and the output
+// answering. The thread alone touches the file and the output
 // until it has ended; the owner learns about it through `notify`, called on
 // the thread, and reads the output only after wait().
 class LoadJob
@@ -27,7 +27,6 @@ public:
     struct Request
     {
         QFile *file = nullptr;
-        QTextStream *stream = nullptr;
         int bitsPerSample = 1;
         qint64 startSample = 0;
         quint8 *out = nullptr;

@@ -5,7 +5,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QTextStream>
 
 #include <algorithm>
 #include <atomic>
@@ -102,13 +101,13 @@ bool openSampleFile(QFile &file, const QString &path)
     return info.isFile() && file.open(QIODevice::ReadOnly | QIODevice::Text);
 }
 
-qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out, qint64 count,
+qint64 readSamples(QFile &file, int bitsPerSample, qint64 startSample, quint8 *out, qint64 count,
                    const LoadProgress &progress, CharacterIndex *index, InputMode mode)
 {
     if (mode != InputMode::Text)
         return readByteSamples(file, bitsPerSample, startSample, mode == InputMode::BytesLsbFirst, out, count,
                                progress);
-    SampleReader reader(file, stream, bitsPerSample, samplesPerChunk, qint64(bitsPerSample) * startSample);
+    SampleReader reader(file, bitsPerSample, samplesPerChunk, qint64(bitsPerSample) * startSample);
     reader.keepIndex(index);
     qint64 loaded = 0;
     while (loaded < count) {
@@ -127,7 +126,6 @@ LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSa
     QFile file;
     if (!openSampleFile(file, path))
         return LoadStatus::NotOpened;
-    QTextStream stream(&file);
     const LoadPlan plan = planLoad(file.size(), bitsPerSample, startSample, mode);
     if (planOut)
         *planOut = plan;
@@ -143,7 +141,7 @@ LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSa
         front.store(done, std::memory_order_relaxed);
         return true;
     };
-    samples.setFilled(int(readSamples(file, stream, bitsPerSample, plan.startSample, samples.data(), plan.count,
-                                      progress, nullptr, mode)));
+    samples.setFilled(
+        int(readSamples(file, bitsPerSample, plan.startSample, samples.data(), plan.count, progress, nullptr, mode)));
     return LoadStatus::Loaded;
 }

@@ -12,7 +12,6 @@
 struct CharacterIndex;
 class QFile;
 class QString;
-class QTextStream;
 
 // Loads stop at about 2^31 samples. QVector's header shares its int-sized
 // allocation, so a byte vector holds a little less than 2^31 - 1 elements.
@@ -51,12 +50,14 @@ using LoadProgress = std::function<bool(qint64 loaded)>;
 // `startSample` on into `out`, chunk by chunk. Returns how many samples were
 // read: `count`, or the whole chunks read before `progress` stopped the load.
 // Samples the text runs out for become 0.
+// Every call reads through a text stream of its own, so nothing an earlier
+// reader of `file` did changes what it reads, and it reads the file once.
 // Where the stream had to be read, `index` (if given) learns where the
 // characters lie. In a byte mode the file's bytes are read directly (the
-// stream and the index stay untouched): sample k holds the `bitsPerSample`
-// bits from bit (startSample + k) * bitsPerSample on.
-qint64 readSamples(QFile &file, QTextStream &stream, int bitsPerSample, qint64 startSample, quint8 *out,
-                   qint64 count, const LoadProgress &progress = {}, CharacterIndex *index = nullptr,
+// index stays untouched): sample k holds the `bitsPerSample` bits from bit
+// (startSample + k) * bitsPerSample on.
+qint64 readSamples(QFile &file, int bitsPerSample, qint64 startSample, quint8 *out, qint64 count,
+                   const LoadProgress &progress = {}, CharacterIndex *index = nullptr,
                    InputMode mode = InputMode::Text);
 
 enum class LoadStatus {

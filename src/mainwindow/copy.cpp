@@ -11,7 +11,7 @@
 
 void MainWindow::on_actionCopy_triggered()
 {
-    // The load reads through the same stream; a copy now would move it.
+    // The load reads the same file; a copy now would move it.
     if (loading)
         return;
     if (inputMode != InputMode::Text) {
@@ -24,12 +24,10 @@ void MainWindow::on_actionCopy_triggered()
     // No open file (none yet, or the last open failed): nothing to read.
     if (file.isOpen()) {
         try {
-            text = readLoadedCharacters(stream, characterIndex, loadStart, range.bytePosition - loadStart,
+            text = readLoadedCharacters(file, characterIndex, loadStart, range.bytePosition - loadStart,
                                         range.characterCount);
         } catch (const std::bad_alloc &) {
             text.clear();
-            // The stream keeps what it buffered until the next seek.
-            stream.seek(loadStart);
         }
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);

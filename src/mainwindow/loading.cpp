@@ -31,7 +31,6 @@ void MainWindow::openFile(const QString &path)
                               QMessageBox::NoButton);
         return;
     }
-    stream.setDevice(&file);
     showInputHint();
     loadFile();
 }
@@ -137,7 +136,6 @@ void MainWindow::loadFile()
 
     LoadJob::Request request;
     request.file = &file;
-    request.stream = &stream;
     request.bitsPerSample = bits;
     request.startSample = startSample;
     request.out = samples.data();
@@ -150,7 +148,7 @@ void MainWindow::loadFile()
         // Over before the window could show progress: no thread, no dialog.
         qint64 read = 0;
         const QString failure = runCatching([&] {
-            read = loadReader(file, stream, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
+            read = loadReader(file, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
         });
         samples.setFilled(int(read));
         showLoadedSamples(bits);

@@ -27,8 +27,6 @@ namespace {
 // The least a restored window gets: room for the inputs and a view some
 // rows tall.
 const QSize smallestWindow(400, 300);
-// Room above the client area for a window system's title bar.
-constexpr int titleBarAllowance = 32;
 
 // The INI file Varnel.ini directly in the application's local data folder.
 QSettings openSettings()
@@ -140,8 +138,8 @@ void MainWindow::loadSettings()
     if (settings.contains(QStringLiteral("Window/Geometry"))) {
         // A damaged entry must not leave the window without a usable size,
         // nor with one beyond the screens, whose backing store cannot be
-        // allocated and so never paints, nor with its title bar where no
-        // screen shows it.
+        // allocated and so never paints, nor with any part of it, title bar
+        // included, where no screen shows it.
         const QRect rect = settings.value(QStringLiteral("Window/Geometry")).toRect();
         if (rect.isValid()) {
             QVector<QRect> screens;
@@ -149,7 +147,7 @@ void MainWindow::loadSettings()
                 screens << screen->availableGeometry();
             const QScreen *primary = QGuiApplication::primaryScreen();
             setGeometry(placeWindow(rect, screens, primary ? primary->virtualSize() : QSize(), smallestWindow,
-                                    titleBarAllowance));
+                                    windowFrameAllowance));
         }
     }
     if (settings.contains(QStringLiteral("Window/State")))

@@ -17,7 +17,6 @@
 #include <QFutureWatcher>
 #include <QMainWindow>
 #include <QString>
-#include <QTextStream>
 #include <QTimer>
 
 #include <atomic>
@@ -151,8 +150,10 @@ private:
 
     QString recentPath;
     QString filePath;
+    // The open file, kept open so that loads and copies read what was
+    // opened even after its name is gone or reused; each of them reads it
+    // through a text stream of its own.
     QFile file;
-    QTextStream stream;
     quint64 fileSize = 0;
     quint64 sampleCount = 0;
     qint64 startSample = 0;

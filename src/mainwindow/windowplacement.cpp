@@ -5,57 +5,92 @@
 
 namespace {
 
-// So much of the title bar stays reachable, to drag the window by.
-constexpr int grip = 100;
-
-qint64 overlap(const QRect &a, const QRect &b)
+// A rectangle in 64 bits: a saved one's far corner, or its frame, may lie
+// beyond an int.
+struct Box
 {
-    const QRect common = a.intersected(b);
-    return common.isEmpty() ? 0 : qint64(common.width()) * common.height();
+    qint64 left = 0;
+    qint64 top = 0;
+    qint64 width = 0;
+    qint64 height = 0;
+
+    qint64 right() const { return left + width; } // one past the last column
+    qint64 bottom() const { return top + height; }
+};
+
+Box boxOf(const QRect &rect)
+{
+    // Corners only: QRect's width() and height() are int sums that overflow.
+    return {rect.left(), rect.top(), qint64(rect.right()) - rect.left() + 1, qint64(rect.bottom()) - rect.top() + 1};
 }
 
-qint64 distanceSquared(const QPoint &a, const QPoint &b)
+Box framed(const Box &client, const QMargins &frame)
 {
-    const qint64 dx = qint64(a.x()) - b.x();
-    const qint64 dy = qint64(a.y()) - b.y();
+    return {client.left - frame.left(), client.top - frame.top(), client.width + frame.left() + frame.right(),
+            client.height + frame.top() + frame.bottom()};
+}
+
+// Overlapping area as a double: two spans of up to 2^33 multiply past 64 bits.
+double overlap(const Box &a, const Box &b)
+{
+    const qint64 w = std::min(a.right(), b.right()) - std::max(a.left, b.left);
+    const qint64 h = std::min(a.bottom(), b.bottom()) - std::max(a.top, b.top);
+    return w > 0 && h > 0 ? double(w) * double(h) : 0.0;
+}
+
+double distanceSquared(const Box &a, const Box &b)
+{
+    const double dx = (double(a.left) + double(a.right()) - double(b.left) - double(b.right())) / 2;
+    const double dy = (double(a.top) + double(a.bottom()) - double(b.top) - double(b.bottom())) / 2;
     return dx * dx + dy * dy;
+}
+
+int toInt(qint64 value)
+{
+    return int(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 } // namespace
 
 QRect placeWindow(const QRect &saved, const QVector<QRect> &screens, const QSize &screensSize, const QSize &minimum,
-                  int titleBar)
+                  const QMargins &frame)
 {
-    QSize size = saved.size().expandedTo(minimum);
-    if (screensSize.isValid() && !screensSize.isEmpty())
-        size = size.boundedTo(screensSize);
-    QRect placed(saved.topLeft(), size);
-    if (screens.isEmpty())
-        return placed;
-
-    // The screen that holds most of the title bar, else the nearest one.
-    const QRect bar(placed.left(), placed.top() - titleBar, placed.width(), titleBar);
-    const QRect *best = nullptr;
-    qint64 bestOverlap = 0;
-    for (const QRect &screen : screens) {
-        if (const qint64 o = overlap(bar, screen); o > bestOverlap) {
-            best = &screen;
-            bestOverlap = o;
+    Box placed = boxOf(saved);
+    placed.width = std::max<qint64>(placed.width, minimum.width());
+    placed.height = std::max<qint64>(placed.height, minimum.height());
+    if (screens.isEmpty()) {
+        if (screensSize.isValid() && !screensSize.isEmpty()) {
+            placed.width = std::min<qint64>(placed.width, screensSize.width());
+            placed.height = std::min<qint64>(placed.height, screensSize.height());
         }
+        return QRect(toInt(placed.left), toInt(placed.top), toInt(placed.width), toInt(placed.height));
     }
-    if (!best) {
-        qint64 nearest = std::numeric_limits<qint64>::max();
-        for (const QRect &screen : screens) {
-            if (const qint64 d = distanceSquared(screen.center(), placed.center()); d < nearest) {
-                best = &screen;
+
+    // The screen that holds most of the window, else the nearest one.
+    const Box window = framed(placed, frame);
+    Box area = boxOf(screens.first());
+    double most = 0.0;
+    double nearest = std::numeric_limits<double>::max();
+    for (const QRect &screen : screens) {
+        const Box box = boxOf(screen);
+        if (const double o = overlap(window, box); o > most) {
+            area = box;
+            most = o;
+        } else if (most == 0.0) {
+            if (const double d = distanceSquared(window, box); d < nearest) {
+                area = box;
                 nearest = d;
             }
         }
     }
-    const QRect &area = *best;
-    const int reach = std::min(grip, placed.width());
-    const int left = std::clamp(placed.left(), area.left() - placed.width() + reach, area.right() + 1 - reach);
-    const int top = std::clamp(placed.top(), area.top() + titleBar, std::max(area.top() + titleBar, area.bottom() + 1 - grip));
-    placed.moveTopLeft(QPoint(left, top));
-    return placed;
+
+    // The client area within the screen's area less the frame.
+    const Box room{area.left + frame.left(), area.top + frame.top(),
+                   std::max<qint64>(area.width - frame.left() - frame.right(), 1),
+                   std::max<qint64>(area.height - frame.top() - frame.bottom(), 1)};
+    placed.width = std::min(placed.width, room.width);
+    placed.height = std::min(placed.height, room.height);
+    placed.left = std::clamp(placed.left, room.left, room.right() - placed.width);
+    placed.top = std::clamp(placed.top, room.top, room.bottom() - placed.height);
+    return QRect(toInt(placed.left), toInt(placed.top), toInt(placed.width), toInt(placed.height));
 }
