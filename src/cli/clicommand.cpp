@@ -22,21 +22,6 @@ QList<QCommandLineOption> inputOptions()
     };
 }
 
-QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples)
-{
-    if (startSample + loaded >= fileSamples)
-        return {};
-    if (startSample == 0)
-        return QCoreApplication::translate("MainWindow", "only the first %1 of the file's %2 samples were searched")
-            .arg(loaded)
-            .arg(fileSamples);
-    return QCoreApplication::translate("MainWindow",
-                                       "only the %1 samples from sample %2 on of the file's %3 were searched")
-        .arg(loaded)
-        .arg(startSample)
-        .arg(fileSamples);
-}
-
 namespace {
 
 // An option as typed, by the name declared first ("-o" where that is a

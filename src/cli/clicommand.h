@@ -76,12 +76,6 @@ bool readInputOptions(const QCommandLineParser &parser, const QString &path, Cli
 // to `err` and returns CliFileError.
 int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err);
 
-// What a search over loaded samples leaves out: while the `loaded` samples
-// from `startSample` on stop short of the file's `fileSamples` (a load
-// capped or stopped), a sentence that says only those were searched;
-// otherwise empty. The window and varnel-cli say it alike.
-QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples);
-
 // Parses `arguments` and answers --help; returns -1 to go on, else the exit
 // code (a parse error is written to `err`).
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams streams);

@@ -3,6 +3,7 @@
 #include "pageprefaulter.h"
 #include "samplereader.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -144,4 +145,19 @@ LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSa
     samples.setFilled(
         int(readSamples(file, bitsPerSample, plan.startSample, samples.data(), plan.count, progress, nullptr, mode)));
     return LoadStatus::Loaded;
+}
+
+QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples)
+{
+    if (startSample + loaded >= fileSamples)
+        return {};
+    if (startSample == 0)
+        return QCoreApplication::translate("MainWindow", "only the first %1 of the file's %2 samples were searched")
+            .arg(loaded)
+            .arg(fileSamples);
+    return QCoreApplication::translate("MainWindow",
+                                       "only the %1 samples from sample %2 on of the file's %3 were searched")
+        .arg(loaded)
+        .arg(startSample)
+        .arg(fileSamples);
 }

@@ -70,4 +70,10 @@ enum class LoadStatus {
 LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSample, SampleVector &samples,
                           LoadPlan *plan = nullptr, InputMode mode = InputMode::Text);
 
+// What a search over loaded samples leaves out: while the `loaded` samples
+// from `startSample` on stop short of the file's `fileSamples` (a load
+// capped or stopped), a sentence that says only those were searched;
+// otherwise empty. The window and varnel-cli say it alike.
+QString partialSearchText(qint64 startSample, qint64 loaded, qint64 fileSamples);
+
 #endif // VARNEL_SAMPLELOAD_H

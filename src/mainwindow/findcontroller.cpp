@@ -1,5 +1,5 @@
 #include "findcontroller.h"
-#include "clicommand.h"
+#include "sampleload.h"
 #include "dphoto.h"
 #include "findbar.h"
 #include "matchmarks.h"
