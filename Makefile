@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 # Warnings are errors in CI (CI=true there); local builds only show them.
 WERROR ?= $(if $(filter-out false 0,$(CI)),ON,OFF)
 
-.PHONY: all deps build run test sanitize-test bench tidy clean
+.PHONY: all deps build run test format-check format sanitize-test bench tidy clean
 
 all: build
 
@@ -35,6 +35,13 @@ sanitize-test: deps
 
 bench: build
 	./scripts/run-benchmarks.sh $(BUILD_DIR)
+
+# The sources as .clang-format lays them out; CI fails on a difference.
+format-check: deps
+	./scripts/check-format.sh
+
+format: deps
+	./scripts/check-format.sh --fix
 
 # Static analysis with the checks in .clang-tidy; not part of CI.
 tidy: build

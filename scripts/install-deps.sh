@@ -9,6 +9,7 @@ packages=(
     libbenchmark-dev libfftw3-dev libpng-dev
     xvfb xauth xdotool xclip imagemagick
     desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64
+    clang-format-14
 )
 [ "${1:-}" = "--sanitize" ] && packages+=(clang libclang-rt-14-dev)
 [ "${1:-}" = "--tidy" ] && packages+=(clang-tidy)
