@@ -1,6 +1,5 @@
 #include "dphoto.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -160,11 +159,7 @@ void DPhoto::pageRight()
         to = qint64(rowEnd);
     curPos = int(std::min<qint64>(to, g.sampleCount - 1));
     offsetX += qint64(curPos - from) * g.pointSize;
-    qDebug() << "tmp= " << from;
-    qDebug() << "begSmpl= " << curPos;
-    qDebug() << "begX= " << offsetX;
     offsetX = clampOffset(offsetX, g.limitX());
-    qDebug() << "begX= " << offsetX;
     selAnchor = curPos;
 }
 
