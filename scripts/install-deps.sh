@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
     cmake make g++ pkg-config ccache
-    qtbase5-dev qtbase5-dev-tools
+    qtbase5-dev qtbase5-dev-tools qtbase5-private-dev
     libbenchmark-dev libfftw3-dev libpng-dev
     xvfb xauth xdotool xclip imagemagick
     desktop-file-utils libxml2-utils binutils-mingw-w64-x86-64

@@ -88,3 +88,30 @@ void enterText(QLineEdit *edit, const QString &text)
     if (window && !wasLoading)
         waitForLoad(*window);
 }
+
+namespace {
+
+QStringList recordedMessages;
+
+void recordMessage(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    recordedMessages << message;
+}
+
+} // namespace
+
+MessageRecorder::MessageRecorder()
+{
+    recordedMessages.clear();
+    previous = qInstallMessageHandler(recordMessage);
+}
+
+MessageRecorder::~MessageRecorder()
+{
+    qInstallMessageHandler(previous);
+}
+
+QStringList MessageRecorder::messages() const
+{
+    return recordedMessages;
+}

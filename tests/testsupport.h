@@ -59,6 +59,22 @@ void enterText(QLineEdit *edit, const QString &text);
 // Opens `path` in `window` and waits for its load to end.
 bool openAndWait(MainWindow &window, const QString &path);
 
+// Collects every message written while it lives, so that a test can show
+// that a step writes nothing to the terminal.
+class MessageRecorder
+{
+public:
+    MessageRecorder();
+    ~MessageRecorder();
+    MessageRecorder(const MessageRecorder &) = delete;
+    MessageRecorder &operator=(const MessageRecorder &) = delete;
+
+    QStringList messages() const;
+
+private:
+    QtMessageHandler previous = nullptr;
+};
+
 // QTEST_MAIN for tests that make a MainWindow: the window opens its
 // program's first argument as a file (or exits with the usage line), so the
 // application sees only the program's name and the test's own arguments

@@ -8,6 +8,10 @@
 #include <QSysInfo>
 #include <QTextDocument>
 #include <QtTest>
+#include <private/qguiapplication_p.h>
+#include <qpa/qplatformtheme.h>
+
+#include <memory>
 
 namespace {
 
@@ -18,6 +22,41 @@ const QByteArray tenSamples("0110100111");
 
 // The window's own commands (About, F11, F2, plus, minus) and the status
 // readouts, driven through the real window and its shortcuts.
+namespace {
+
+// The platform's key bindings as X11 has them, where a line edit claims
+// Ctrl+E (end of line) and other Emacs keys, whatever platform the test
+// runs on. The platform's own theme answers everything else.
+class EmacsKeys : public QPlatformTheme
+{
+public:
+    EmacsKeys()
+        : platform(QGuiApplicationPrivate::platform_theme)
+    {
+        QGuiApplicationPrivate::platform_theme = this;
+    }
+    ~EmacsKeys() override { QGuiApplicationPrivate::platform_theme = platform; }
+    EmacsKeys(const EmacsKeys &) = delete;
+    EmacsKeys &operator=(const EmacsKeys &) = delete;
+
+    QVariant themeHint(ThemeHint hint) const override
+    {
+        if (hint == KeyboardScheme)
+            return int(X11KeyboardScheme);
+        return platform ? platform->themeHint(hint) : QPlatformTheme::themeHint(hint);
+    }
+    const QPalette *palette(Palette type) const override
+    {
+        return platform ? platform->palette(type) : QPlatformTheme::palette(type);
+    }
+    const QFont *font(Font type) const override { return platform ? platform->font(type) : QPlatformTheme::font(type); }
+
+private:
+    QPlatformTheme *platform = nullptr;
+};
+
+} // namespace
+
 class TestCommands : public QObject
 {
     Q_OBJECT
@@ -33,7 +72,10 @@ private slots:
     void inputsStepThePeriod();
     void commandsFromInputs_data();
     void commandsFromInputs();
+    void copyInInputWithSelection_data();
     void copyInInputWithSelection();
+    void findFieldKeepsItsKeys_data();
+    void findFieldKeepsItsKeys();
     void otherTextFieldsKeepTheirKeys_data();
     void otherTextFieldsKeepTheirKeys();
     void fineSteps_data();
@@ -235,27 +277,38 @@ void TestCommands::commandsFromInputs_data()
     QTest::addColumn<QString>("focus");
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("modal"); // the command opens a modal dialog, closed here
+    QTest::addColumn<bool>("emacsKeys");
 
-    const QStringList inputs{"numBlockLineEdit", "cntBitLineEdit", "spinBoxStrLength", "spinBoxPointSize"};
+    // The find bar's pattern field too, where Ctrl+E would move to the end
+    // of the line.
+    const QStringList inputs{"numBlockLineEdit", "cntBitLineEdit", "spinBoxStrLength", "spinBoxPointSize",
+                             "patternEdit"};
     const QList<QPair<QString, bool>> commands{{"Ctrl+E", true},  {"Ctrl+G", true},  {"Ctrl+O", true},
                                                {"Ctrl+P", false}, {"Ctrl+F", false}, {"Ctrl+C", false},
                                                {"Ctrl++", false}, {"Ctrl+-", false}, {"Alt++", false},
                                                {"Alt+-", false},  {"F3", false},     {"Shift+F3", false}};
-    for (const QString &input : inputs) {
-        for (const auto &command : commands)
-            QTest::addRow("%s, %s", qPrintable(input), qPrintable(command.first))
-                << input << command.first << command.second;
+    for (const bool emacsKeys : {false, true}) {
+        for (const QString &input : inputs) {
+            for (const auto &command : commands)
+                QTest::addRow("%s, %s%s", qPrintable(input), qPrintable(command.first), emacsKeys ? ", Emacs keys" : "")
+                    << input << command.first << command.second << emacsKeys;
+        }
     }
 }
 
-// Every command of the window's menus runs with a tool-bar input focused,
-// also where a line edit would take the key for itself (Ctrl+E).
+// Every command of the window's menus runs with a tool-bar input or the find
+// field focused, also where a line edit would take the key for itself
+// (Ctrl+E).
 void TestCommands::commandsFromInputs()
 {
     QFETCH(QString, focus);
     QFETCH(QString, shortcut);
     QFETCH(bool, modal);
+    QFETCH(bool, emacsKeys);
 
+    std::unique_ptr<EmacsKeys> keys;
+    if (emacsKeys)
+        keys = std::make_unique<EmacsKeys>();
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
@@ -270,6 +323,9 @@ void TestCommands::commandsFromInputs()
     QVERIFY(action->isEnabled());
     auto *input = window.findChild<QWidget *>(focus);
     QVERIFY(input);
+    // The find field shows with its bar.
+    if (focus == QLatin1String("patternEdit"))
+        window.actionFind->trigger();
     input->setFocus();
     QTRY_VERIFY(input->hasFocus());
 
@@ -289,25 +345,80 @@ void TestCommands::commandsFromInputs()
         QTRY_VERIFY(closed);
 }
 
+void TestCommands::copyInInputWithSelection_data()
+{
+    QTest::addColumn<QString>("focus");
+
+    QTest::newRow("tool-bar input") << "numBlockLineEdit";
+    QTest::newRow("find field") << "patternEdit";
+}
+
 // With text selected in an input, Ctrl+C copies that text, as in any field.
 void TestCommands::copyInInputWithSelection()
 {
+    QFETCH(QString, focus);
+
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(activate(window));
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("copy.txt"), tenSamples)));
-    window.numBlockLineEdit->setText(QStringLiteral("7"));
-    window.numBlockLineEdit->setFocus();
-    QTRY_VERIFY(window.numBlockLineEdit->hasFocus());
-    window.numBlockLineEdit->selectAll();
+    auto *edit = window.findChild<QLineEdit *>(focus);
+    QVERIFY(edit);
+    if (!edit->isVisible())
+        window.actionFind->trigger();
+    edit->setText(QStringLiteral("7"));
+    edit->setFocus();
+    QTRY_VERIFY(edit->hasFocus());
+    edit->selectAll();
+    QVERIFY(window.actionCopy->isEnabled());
     QSignalSpy triggered(window.actionCopy, &QAction::triggered);
     QGuiApplication::clipboard()->setText(QStringLiteral("untouched"));
 
-    QTest::keyClick(window.numBlockLineEdit, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_C, Qt::ControlModifier);
 
     QCOMPARE(triggered.count(), 0);
-    // The masked field pads its text with blanks.
+    // A masked field pads its text with blanks.
     QCOMPARE(QGuiApplication::clipboard()->text().trimmed(), QStringLiteral("7"));
+}
+
+void TestCommands::findFieldKeepsItsKeys_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("signal");
+
+    QTest::newRow("Return") << int(Qt::Key_Return) << int(Qt::NoModifier) << "nextRequested";
+    QTest::newRow("Enter") << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << "nextRequested";
+    QTest::newRow("Shift+Return") << int(Qt::Key_Return) << int(Qt::ShiftModifier) << "previousRequested";
+    QTest::newRow("Escape") << int(Qt::Key_Escape) << int(Qt::NoModifier) << "closeRequested";
+}
+
+// The window's commands reach it from the find field, and the field's own
+// keys still reach the find bar.
+void TestCommands::findFieldKeepsItsKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, signal);
+
+    MainWindow window;
+    window.setLoadEventInterval(0);
+    QVERIFY(activate(window));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("find.txt"), tenSamples)));
+    window.actionFind->trigger();
+    auto *bar = window.findChild<QWidget *>(QStringLiteral("findBar"));
+    QVERIFY(bar);
+    auto *field = bar->findChild<QLineEdit *>(QStringLiteral("patternEdit"));
+    QVERIFY(field);
+    QTRY_VERIFY(field->hasFocus());
+    QTest::keyClicks(field, QStringLiteral("1+-"));
+    QCOMPARE(field->text(), QStringLiteral("1+-"));
+
+    const QByteArray signature = QByteArray::number(QSIGNAL_CODE) + signal.toLatin1() + "()";
+    QSignalSpy asked(bar, signature.constData());
+    QVERIFY(asked.isValid());
+    QTest::keyClick(field, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(asked.count(), 1);
 }
 
 void TestCommands::otherTextFieldsKeepTheirKeys_data()

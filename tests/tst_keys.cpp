@@ -1,4 +1,5 @@
 #include "dphoto.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -6,7 +7,7 @@
 
 // Keyboard navigation of the bit view: real key events sent to a shown view
 // of a known raster size, checked through the cursor, the anchor, the
-// offsets, the signals, the debug log and the drawn raster.
+// offsets, the signals, the message log and the drawn raster.
 
 using SelectionReport = QPair<int, int>;
 using SelectionReports = QVector<SelectionReport>;
@@ -129,13 +130,6 @@ bool changesArePainted(const QImage &before, const QImage &after, const QRegion 
     return true;
 }
 
-QStringList capturedLog;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    capturedLog << message;
-}
-
 } // namespace
 
 class TestKeys : public QObject
@@ -153,14 +147,18 @@ private slots:
     void noSamples();
     void keysStayInView_data();
     void keysStayInView();
-    void ctrlRightLog_data();
-    void ctrlRightLog();
+    void pagesLogNothing_data();
+    void pagesLogNothing();
     void drawnSelection_data();
     void drawnSelection();
     void changesReachTheScreen_data();
     void changesReachTheScreen();
     void readoutNamesDrawnPoint_data();
     void readoutNamesDrawnPoint();
+    void upKeepsTheDrawnColumn_data();
+    void upKeepsTheDrawnColumn();
+    void upFollowsTheDrawnRows_data();
+    void upFollowsTheDrawnRows();
 };
 
 void TestKeys::initTestCase()
@@ -185,14 +183,16 @@ void TestKeys::moves_data()
     // and 1 and belongs to row 0 for the keys.
     QTest::newRow("2.5: End from 0 stops before the straddling sample")
         << 2.5 << 5 << 10 << 100 << 100 << QStringList{"End"} << 1 << 1 << qint64(0) << qint64(0);
-    QTest::newRow("2.5: Down steps two samples")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down"} << 2 << 2 << qint64(0) << qint64(0);
-    QTest::newRow("2.5: Down twice") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down"} << 4 << 4
+    // Down goes to the drawn row below: from sample 0 to 3, the first whole
+    // sample of row 1, not to the straddling 2, which row 0 draws.
+    QTest::newRow("2.5: Down goes to the drawn row below")
+        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down"} << 3 << 3 << qint64(0) << qint64(0);
+    QTest::newRow("2.5: Down twice") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down"} << 5 << 5
                                      << qint64(0) << qint64(0);
-    QTest::newRow("2.5: Up from 4") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Up"} << 2 << 2
+    QTest::newRow("2.5: Up from 5") << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Up"} << 3 << 3
                                     << qint64(0) << qint64(0);
     QTest::newRow("2.5: Home from 4 goes to the first whole sample")
-        << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Down", "Down", "Home"} << 3 << 3 << qint64(0) << qint64(0);
+        << 2.5 << 5 << 10 << 100 << 100 << (times(4, "Right") << "Home") << 3 << 3 << qint64(0) << qint64(0);
     QTest::newRow("2.5: Up on the first row stays")
         << 2.5 << 5 << 10 << 100 << 100 << QStringList{"Up"} << 0 << 0 << qint64(0) << qint64(0);
     QTest::newRow("2.5: Down stops while a full period does not fit")
@@ -248,7 +248,7 @@ void TestKeys::moves_data()
     QTest::newRow("fractional: Ctrl+End stops at the drawing's bottom")
         << 2.5 << 5 << 100 << 10 << 52 << QStringList{"Ctrl+End"} << 99 << 99 << qint64(2) << qint64(148);
     QTest::newRow("fractional: Down halfway")
-        << 2.5 << 5 << 100 << 100 << 52 << times(25, "Down") << 50 << 50 << qint64(0) << qint64(50);
+        << 2.5 << 5 << 100 << 100 << 52 << times(20, "Down") << 50 << 50 << qint64(0) << qint64(50);
     QTest::newRow("fractional: Down stops at the drawing's bottom")
         << 2.5 << 5 << 100 << 100 << 52 << times(60, "Down") << 98 << 98 << qint64(0) << qint64(148);
     QTest::newRow("Ctrl+End when everything fits")
@@ -471,14 +471,16 @@ void TestKeys::noSamples()
     const QImage before = view.viewRaster().copy();
     QSignalSpy cursorSpy(&view, &DPhoto::sigCurPosChanged);
     QSignalSpy selectionSpy(&view, &DPhoto::sigSelChanged);
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    press(view, keys);
-    qInstallMessageHandler(previous);
+    QStringList messages;
+    {
+        const MessageRecorder recorder;
+        press(view, keys);
+        messages = recorder.messages();
+    }
 
     QCOMPARE(cursorSpy.count(), 0);
     QCOMPARE(selectionSpy.count(), 0);
-    QCOMPARE(capturedLog, QStringList());
+    QCOMPARE(messages, QStringList());
     QCOMPARE(view.cursorPosition(), 0);
     QCOMPARE(view.selectionAnchor(), 0);
     QCOMPARE(view.horizontalOffset(), 0);
@@ -516,25 +518,26 @@ void TestKeys::keysStayInView()
     QCOMPARE(parent.keysSeen, 0);
 }
 
-void TestKeys::ctrlRightLog_data()
+void TestKeys::pagesLogNothing_data()
 {
     QTest::addColumn<double>("period");
     QTest::addColumn<int>("viewWidth");
     QTest::addColumn<QStringList>("before");
     QTest::addColumn<QString>("key");
-    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<qint64>("offsetX");
 
-    QTest::newRow("a page") << 10.0 << 22 << QStringList{} << "Ctrl+Right"
-                            << QStringList{"tmp=  0", "begSmpl=  4", "begX=  20", "begX=  20"};
-    QTest::newRow("clamped to the right end") << 10.0 << 22 << QStringList{"Ctrl+Right"} << "Ctrl+Right"
-                                              << QStringList{"tmp=  4", "begSmpl=  8", "begX=  40", "begX=  28"};
-    QTest::newRow("back from the straddling sample") << 2.5 << 100 << QStringList{"Right", "Right"} << "Ctrl+Right"
-                                                     << QStringList{"tmp=  2", "begSmpl=  1", "begX=  -5", "begX=  0"};
-    QTest::newRow("plain Right logs nothing") << 10.0 << 22 << QStringList{} << "Right" << QStringList{};
-    QTest::newRow("Ctrl+Left logs nothing") << 10.0 << 22 << QStringList{"Ctrl+Right"} << "Ctrl+Left" << QStringList{};
+    QTest::newRow("a page") << 10.0 << 22 << QStringList{} << "Ctrl+Right" << 4 << qint64(20);
+    QTest::newRow("clamped to the right end")
+        << 10.0 << 22 << QStringList{"Ctrl+Right"} << "Ctrl+Right" << 8 << qint64(28);
+    QTest::newRow("back from the straddling sample")
+        << 2.5 << 100 << QStringList{"Right", "Right"} << "Ctrl+Right" << 1 << qint64(0);
+    QTest::newRow("plain Right") << 10.0 << 22 << QStringList{} << "Right" << 1 << qint64(0);
+    QTest::newRow("Ctrl+Left") << 10.0 << 22 << QStringList{"Ctrl+Right"} << "Ctrl+Left" << 0 << qint64(0);
 }
 
-void TestKeys::ctrlRightLog()
+// Paging writes nothing to the terminal, whichever way it clamps.
+void TestKeys::pagesLogNothing()
 {
     QFETCH(double, period);
     QFETCH(int, viewWidth);
@@ -547,11 +550,15 @@ void TestKeys::ctrlRightLog()
     attach(view, samples, 16, period, 5);
     press(view, before);
 
-    capturedLog.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    press(view, {key});
-    qInstallMessageHandler(previous);
-    QTEST(capturedLog, "lines");
+    QStringList messages;
+    {
+        const MessageRecorder recorder;
+        press(view, {key});
+        messages = recorder.messages();
+    }
+    QCOMPARE(messages, QStringList());
+    QTEST(view.cursorPosition(), "pos");
+    QTEST(view.horizontalOffset(), "offsetX");
 }
 
 void TestKeys::drawnSelection_data()
@@ -722,6 +729,103 @@ void TestKeys::readoutNamesDrawnPoint()
     QCOMPARE(cursorSpy.last().at(0).toInt(), x);
     QCOMPARE(cursorSpy.last().at(1).toInt(), y);
     QCOMPARE(cursorSpy.last().at(2).toInt(), pos);
+}
+
+void TestKeys::upKeepsTheDrawnColumn_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("pos");
+    QTest::addColumn<int>("up");
+    QTest::addColumn<int>("x");
+    QTest::addColumn<int>("y");
+    QTest::addColumn<int>("down");
+
+    // The bundled sample's size and period. Row 1 begins at 61.25, so
+    // sample 62 starts three quarters into its column 0; the whole period
+    // back would land in column 1 of row 0.
+    QTest::newRow("61.25, three quarters into a column") << 61.25 << 147000 << 62 << 0 << 0 << 0 << 62;
+    // Row 4 begins at 245 and holds 62 samples; row 3 has no column 61, so
+    // Up takes its last sample rather than staying in row 4.
+    QTest::newRow("61.25, a column the row above lacks") << 61.25 << 147000 << 306 << 244 << 60 << 3 << 305;
+    QTest::newRow("61.25, last row") << 61.25 << 147000 << 146939 << 146878 << 0 << 2398 << 146939;
+    QTest::newRow("61.25, straddling sample") << 61.25 << 147000 << 146938 << 146877 << 60 << 2397 << 146938;
+    QTest::newRow("2.5, into the straddling column") << 2.5 << 40 << 4 << 1 << 1 << 0 << 4;
+    QTest::newRow("7.75, a quarter into a row") << 7.75 << 2000 << 1000 << 992 << 0 << 128 << 1000;
+    QTest::newRow("11.3, row start rounded") << 11.3 << 2000 << 339 << 328 << 0 << 29 << 339;
+    QTest::newRow("whole period") << 4.0 << 40 << 17 << 13 << 1 << 3 << 17;
+    QTest::newRow("first row stays") << 61.25 << 147000 << 30 << 30 << 30 << 0 << 92;
+}
+
+// Up lands in the drawn row above, in the cursor's drawn column where that
+// row has it, and Down from there comes back.
+void TestKeys::upKeepsTheDrawnColumn()
+{
+    QFETCH(double, period);
+    QFETCH(int, count);
+    QFETCH(int, pos);
+    QFETCH(int, up);
+    QFETCH(int, x);
+    QFETCH(int, y);
+
+    DPhoto view;
+    showView(view, 400, 300);
+    const SampleVector samples(count, 0);
+    attach(view, samples, 2, period, 5);
+    view.showSamples(pos, pos);
+    QCOMPARE(view.cursorPosition(), pos);
+    QSignalSpy cursorSpy(&view, &DPhoto::sigCurPosChanged);
+    press(view, {"Up"});
+    QCOMPARE(view.cursorPosition(), up);
+    QVERIFY(!cursorSpy.isEmpty());
+    QCOMPARE(cursorSpy.last().at(0).toInt(), x);
+    QCOMPARE(cursorSpy.last().at(1).toInt(), y);
+    press(view, {"Down"});
+    QTEST(view.cursorPosition(), "down");
+}
+
+void TestKeys::upFollowsTheDrawnRows_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<qint64>("bottom");
+
+    // ceil(count / period) rows of 5 pixels, less the view's 300.
+    QTest::newRow("61.25, the bundled sample") << 61.25 << 147000 << qint64(2400 * 5 - 300);
+    QTest::newRow("7.75") << 7.75 << 20000 << qint64(2581 * 5 - 300);
+    QTest::newRow("2.5") << 2.5 << 1001 << qint64(401 * 5 - 300);
+    QTest::newRow("whole period") << 4.0 << 1000 << qint64(250 * 5 - 300);
+}
+
+// Ctrl+End shows the last drawn row, and Up from there keeps the cursor's
+// drawn row in view, one drawn row a press.
+void TestKeys::upFollowsTheDrawnRows()
+{
+    QFETCH(double, period);
+    QFETCH(int, count);
+    QFETCH(qint64, bottom);
+
+    constexpr int pointSize = 5;
+    constexpr int viewHeight = 300;
+    DPhoto view;
+    showView(view, 400, viewHeight);
+    const SampleVector samples(count, 0);
+    attach(view, samples, 2, period, pointSize);
+    QSignalSpy cursorSpy(&view, &DPhoto::sigCurPosChanged);
+    press(view, {"Ctrl+End"});
+    QCOMPARE(view.cursorPosition(), count - 1);
+    QCOMPARE(view.verticalOffset(), bottom);
+    const int lastRow = cursorSpy.last().at(1).toInt();
+    QVERIFY(qint64(lastRow + 1) * pointSize > bottom + viewHeight - pointSize);
+
+    // Twice the rows the view holds, so that it must scroll.
+    for (int i = 1; i <= 2 * viewHeight / pointSize; ++i) {
+        press(view, {"Up"});
+        const qint64 row = cursorSpy.last().at(1).toInt();
+        QCOMPARE(row, qint64(lastRow - i));
+        QVERIFY2(row * pointSize >= view.verticalOffset(), qPrintable(QString::number(i)));
+        QVERIFY2((row + 1) * pointSize <= view.verticalOffset() + viewHeight, qPrintable(QString::number(i)));
+    }
 }
 
 QTEST_MAIN(TestKeys)

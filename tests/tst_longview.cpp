@@ -135,8 +135,6 @@ void TestLongView::clickOnTheLastRows()
     QSignalSpy cursor(view.get(), &DPhoto::sigCurPosChanged);
     QSignalSpy selection(view.get(), &DPhoto::sigSelChanged);
 
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^mouse: ")));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\\d")));
     QTest::mouseClick(view.get(), Qt::LeftButton, Qt::NoModifier, at);
 
     QCOMPARE(view->cursorPosition(), expected);

@@ -1,4 +1,5 @@
 #include "dphoto.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -96,22 +97,14 @@ void TestMouse::pressPlacesCursor_data()
     QTest::addColumn<int>("pos");
     QTest::addColumn<int>("x");
     QTest::addColumn<int>("y");
-    QTest::addColumn<QString>("firstLine");
-    QTest::addColumn<QString>("secondLine");
 
     // Row 1 of period 2.5 begins at position 2.5: x = 3 lies on the rest of
     // sample 2 (2.8), x = 7 on sample 3 (3.2).
-    QTest::newRow("fractional, left part of row 1") << 2.5 << 10 << QPoint(3, 15) << 2 << 0 << 1 << "mouse:  1  x  0.3"
-                                                    << "2 3.3 2";
-    QTest::newRow("fractional, x 7 of row 1") << 2.5 << 10 << QPoint(7, 15) << 3 << 0 << 1 << "mouse:  1  x  0.7"
-                                              << "3 3.7 3";
-    QTest::newRow("fractional, sliver at the end of row 0")
-        << 2.5 << 10 << QPoint(22, 4) << 2 << 2 << 0 << "mouse:  0  x  2.2"
-        << "2 2.7 2";
-    QTest::newRow("whole period") << 4.0 << 5 << QPoint(12, 7) << 6 << 2 << 1 << "mouse:  1  x  2.4"
-                                  << "6 6.9 6";
-    QTest::newRow("left edge") << 4.0 << 5 << QPoint(0, 1) << 0 << 0 << 0 << "mouse:  0  x  0"
-                               << "0 0.5 0";
+    QTest::newRow("fractional, left part of row 1") << 2.5 << 10 << QPoint(3, 15) << 2 << 0 << 1;
+    QTest::newRow("fractional, x 7 of row 1") << 2.5 << 10 << QPoint(7, 15) << 3 << 0 << 1;
+    QTest::newRow("fractional, sliver at the end of row 0") << 2.5 << 10 << QPoint(22, 4) << 2 << 2 << 0;
+    QTest::newRow("whole period") << 4.0 << 5 << QPoint(12, 7) << 6 << 2 << 1;
+    QTest::newRow("left edge") << 4.0 << 5 << QPoint(0, 1) << 0 << 0 << 0;
 }
 
 void TestMouse::pressPlacesCursor()
@@ -122,8 +115,6 @@ void TestMouse::pressPlacesCursor()
     QFETCH(int, pos);
     QFETCH(int, x);
     QFETCH(int, y);
-    QFETCH(QString, firstLine);
-    QFETCH(QString, secondLine);
 
     Fixture f(QSize(200, 100), 10, period, pointSize);
     QVERIFY(f.exposed());
@@ -133,9 +124,15 @@ void TestMouse::pressPlacesCursor()
     QSignalSpy cur(&f.view, &DPhoto::sigCurPosChanged);
     QSignalSpy sel(&f.view, &DPhoto::sigSelChanged);
 
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(firstLine));
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(secondLine));
-    press(&f.view, at);
+    QStringList messages;
+    {
+        const MessageRecorder recorder;
+        press(&f.view, at);
+        messages = recorder.messages();
+    }
+
+    // A press writes nothing to the terminal.
+    QCOMPARE(messages, QStringList());
 
     QCOMPARE(f.view.cursorPosition(), pos);
     QCOMPARE(f.view.selectionAnchor(), pos);
@@ -512,8 +509,13 @@ void TestMouse::withoutDataNothingIsSelected()
     QSignalSpy cur(&view, &DPhoto::sigCurPosChanged);
     QSignalSpy sel(&view, &DPhoto::sigSelChanged);
 
-    QTest::ignoreMessage(QtDebugMsg, "mouse:  0  x  0.2");
-    press(&view, QPoint(1, 1));
+    QStringList messages;
+    {
+        const MessageRecorder recorder;
+        press(&view, QPoint(1, 1));
+        messages = recorder.messages();
+    }
+    QCOMPARE(messages, QStringList());
     moveTo(&view, QPoint(30, 30));
     release(&view, QPoint(30, 30));
     QCOMPARE(cur.count(), 0);

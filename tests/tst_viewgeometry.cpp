@@ -18,6 +18,8 @@ private slots:
     void cellsOfPointerPositions();
     void rowBounds_data();
     void rowBounds();
+    void samplesInColumns_data();
+    void samplesInColumns();
     void extents_data();
     void extents();
     void pixelMapping_data();
@@ -162,6 +164,42 @@ void TestViewGeometry::rowBounds()
     const ViewGeometry g = geometry(period, 5, 1000);
     QTEST(g.firstOfRow(row), "first");
     QTEST(g.lastOfRow(row), "last");
+}
+
+void TestViewGeometry::samplesInColumns_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("sample");
+
+    // Row 1 of 2.5 begins at 2.5: samples 3 and 4 start in its columns 0
+    // and 1; none starts in its column 2 (5 begins row 2), so the row's
+    // last stands in.
+    QTest::newRow("2.5 row 1 column 0") << 2.5 << 1 << 0 << 3;
+    QTest::newRow("2.5 row 1 column 1") << 2.5 << 1 << 1 << 4;
+    QTest::newRow("2.5 row 1 column 2") << 2.5 << 1 << 2 << 4;
+    // Row 0 of 2.5 ends on the straddling sample 2, which it draws first.
+    QTest::newRow("2.5 row 0 column 2") << 2.5 << 0 << 2 << 2;
+    // Row 4 of 61.25 begins at 245 and holds 62 samples; row 3 only 61.
+    QTest::newRow("61.25 row 4 column 61") << 61.25 << 4 << 61 << 306;
+    QTest::newRow("61.25 row 3 column 61") << 61.25 << 3 << 61 << 244;
+    QTest::newRow("61.25 row 1 column 0") << 61.25 << 1 << 0 << 62;
+    QTest::newRow("4 row 7 column 3") << 4.0 << 7 << 3 << 31;
+}
+
+// Each sample found lies where cellAt puts it: in the asked column where
+// the row has it, else as the row's last.
+void TestViewGeometry::samplesInColumns()
+{
+    QFETCH(double, period);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    const ViewGeometry g = geometry(period, 5, 1000);
+    const int sample = g.sampleInColumn(row, column);
+    QTEST(sample, "sample");
+    QCOMPARE(g.cellAt(sample).row, qint64(row));
+    QVERIFY(g.cellAt(sample).column <= column);
 }
 
 void TestViewGeometry::extents_data()

@@ -8,6 +8,8 @@ void MainWindow::setupFind()
     auto *findBar = new FindBar(centralwidget);
     findBar->setObjectName(QStringLiteral("findBar"));
     gridLayout->addWidget(findBar, 1, 0);
+    findField = findBar->patternEdit;
+    findField->installEventFilter(this);
     findController = new FindController(findBar, photoWidget, this);
     findController->setObjectName(QStringLiteral("findController"));
     connect(this, &MainWindow::loadStarting, findController, &FindController::stopSearch);

@@ -32,19 +32,6 @@ FindBar::FindBar(QWidget *parent)
     connect(nextButton, &QToolButton::clicked, this, &FindBar::nextRequested);
     connect(previousButton, &QToolButton::clicked, this, &FindBar::previousRequested);
     connect(closeButton, &QToolButton::clicked, this, &FindBar::closeRequested);
-    patternEdit->installEventFilter(this);
-}
-
-bool FindBar::eventFilter(QObject *watched, QEvent *event)
-{
-    // With nothing selected in the field, Ctrl+C is the window's: it copies
-    // the match just gone to.
-    if (watched == patternEdit && event->type() == QEvent::ShortcutOverride &&
-        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy) && !patternEdit->hasSelectedText()) {
-        event->ignore();
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void FindBar::keyPressEvent(QKeyEvent *event)

@@ -27,6 +27,7 @@ class PeriodDialog;
 class QAction;
 class QCloseEvent;
 class QLabel;
+class QLineEdit;
 class QProgressDialog;
 class QDragEnterEvent;
 class QDropEvent;
@@ -143,8 +144,9 @@ private:
     // Adds `step` to the period; a step down only while above the minimum.
     void stepPeriod(double step);
     void setUpInputs();
-    // Whether `key`, pressed in one of the tool-bar inputs, is one of the
-    // window's own shortcuts that the input must leave to it.
+    // Whether `key`, pressed in one of the tool-bar inputs or the find
+    // field, is one of the window's own shortcuts that the input must leave
+    // to it.
     bool isWindowCommand(QObject *input, const QKeyEvent *key) const;
     void setUpViewMenu(Palette palette);
 
@@ -203,6 +205,9 @@ private:
     QString periodStopReason;
     bool periodAlignPending = false;
     FindController *findController = nullptr;
+    // The find bar's pattern field: window commands reach the window from
+    // it as from the tool-bar inputs, but plus and minus are typed there.
+    QLineEdit *findField = nullptr;
     // Declared after the samples, so destroyed (and stopped) before them.
     std::unique_ptr<ImageExportJob> imageExport;
 

@@ -45,11 +45,12 @@ void MainWindow::setUpInputs()
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // An input that accepts the override keeps the key from the window's
-    // shortcuts; these inputs leave plain plus and minus to them.
+    // shortcuts; the tool-bar inputs leave plain plus and minus to them.
     if (event->type() == QEvent::ShortcutOverride) {
         const auto *key = static_cast<QKeyEvent *>(event);
         const Qt::KeyboardModifiers others = key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
-        if ((key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus) && others == Qt::NoModifier)
+        if ((key->key() == Qt::Key_Plus || key->key() == Qt::Key_Minus) && others == Qt::NoModifier &&
+            watched != findField)
             return true;
         if (isWindowCommand(watched, key)) {
             event->ignore();
@@ -63,7 +64,11 @@ bool MainWindow::isWindowCommand(QObject *input, const QKeyEvent *key) const
 {
     // A line edit claims some of these for itself (Ctrl+E moves to the end
     // of the line where Emacs keys are the platform's); the window's
-    // commands come first. Copy stays the input's while it has a selection.
+    // commands come first. Copy stays the input's while it has a selection,
+    // and a key that types a character (plus in the find field) stays too.
+    const Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+    if (!(key->modifiers() & commandModifiers) && !key->text().isEmpty() && key->text().at(0).isPrint())
+        return false;
     const QKeySequence pressed(int(key->modifiers() & ~Qt::KeypadModifier) | key->key());
     if (pressed.matches(QKeySequence(QKeySequence::Copy)) == QKeySequence::ExactMatch) {
         const auto *edit = qobject_cast<const QLineEdit *>(input);

@@ -43,6 +43,14 @@ int ViewGeometry::columnOf(int sample) const
     return int(cellAt(sample).column);
 }
 
+int ViewGeometry::sampleInColumn(int row, int column) const
+{
+    // The row's first whole sample plus the column lands in that column;
+    // the sample before the next row's first is the row's last, a
+    // straddling one included.
+    return std::min(firstOfRow(row) + column, firstOfRow(row + 1) - 1);
+}
+
 int ViewGeometry::rowCount() const
 {
     return int(std::ceil(sampleCount / period));

@@ -60,6 +60,9 @@ struct ViewGeometry
     int firstOfRow(int row) const;
     int lastOfRow(int row) const;
     int columnOf(int sample) const;
+    // The sample drawn in `column` of `row`, or the row's last one where the
+    // row is shorter: Up and Down keep the drawn column through it.
+    int sampleInColumn(int row, int column) const;
 
     // Rows the raster draws: ceil(N / S).
     int rowCount() const;

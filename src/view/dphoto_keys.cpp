@@ -1,6 +1,5 @@
 #include "dphoto.h"
 
-#include <QDebug>
 #include <QKeyEvent>
 
 #include <algorithm>
@@ -104,10 +103,7 @@ void DPhoto::jumpToEnd()
 {
     const ViewGeometry g = viewGeometry();
     curPos = selAnchor = g.sampleCount - 1;
-    // Counting rows by the whole part of the period overshoots for a
-    // fractional one; the clamp brings it back to the drawing's true bottom.
-    const qint64 rows = qint64(g.sampleCount - 1) / int(g.period) + 1;
-    offsetY = clampOffset(rows * g.pointSize - g.viewHeight, g.limitY());
+    offsetY = farOffset(g.limitY());
     offsetX = farOffset(g.limitX());
 }
 
@@ -160,11 +156,7 @@ void DPhoto::pageRight()
         to = qint64(rowEnd);
     curPos = int(std::min<qint64>(to, g.sampleCount - 1));
     offsetX += qint64(curPos - from) * g.pointSize;
-    qDebug() << "tmp= " << from;
-    qDebug() << "begSmpl= " << curPos;
-    qDebug() << "begX= " << offsetX;
     offsetX = clampOffset(offsetX, g.limitX());
-    qDebug() << "begX= " << offsetX;
     selAnchor = curPos;
 }
 
@@ -185,10 +177,10 @@ void DPhoto::stepRight(const QKeyEvent *event)
 void DPhoto::stepUp(const QKeyEvent *event)
 {
     const ViewGeometry g = viewGeometry();
-    if (curPos - g.period >= 0)
-        curPos -= int(std::floor(g.period));
-    // Rows counted by the whole part of the period here, unlike Down.
-    const qint64 top = qint64(curPos / int(g.period)) * g.pointSize;
+    const PointCell cell = g.cellAt(curPos);
+    if (cell.row > 0)
+        curPos = g.sampleInColumn(int(cell.row) - 1, int(cell.column));
+    const qint64 top = qint64(g.rowOf(curPos)) * g.pointSize;
     if (top < offsetY)
         offsetY -= g.pointSize;
     offsetY = std::max<qint64>(offsetY, 0);
@@ -198,8 +190,12 @@ void DPhoto::stepUp(const QKeyEvent *event)
 void DPhoto::stepDown(const QKeyEvent *event)
 {
     const ViewGeometry g = viewGeometry();
-    if (g.sampleCount > curPos + g.period)
-        curPos += int(std::floor(g.period));
+    const PointCell cell = g.cellAt(curPos);
+    // On the last row, or above a last row too short for the column, the
+    // cursor stays.
+    const int below = g.sampleInColumn(int(cell.row) + 1, int(cell.column));
+    if (below < g.sampleCount)
+        curPos = below;
     qint64 offset = offsetY;
     if (std::ceil(curPos / g.period) * g.pointSize > double(offsetY) + g.viewHeight)
         offset += g.pointSize;

@@ -1,6 +1,5 @@
 #include "dphoto.h"
 
-#include <QDebug>
 #include <QMouseEvent>
 #include <QWheelEvent>
 
@@ -81,9 +80,7 @@ void DPhoto::pressInView(QPoint pos)
     const ViewGeometry g = viewGeometry();
     const qint64 contentX = pos.x() + offsetX;
     const qint64 contentY = pos.y() + offsetY;
-    const qint64 row = g.pointRowAt(contentY);
     const double column = g.pointColumnAt(contentX);
-    qDebug() << "mouse: " << double(row) << " x " << column;
     if (column >= strLen)
         return;
     const double position = g.exactPosition(contentX, contentY);
@@ -95,7 +92,6 @@ void DPhoto::pressInView(QPoint pos)
     const PointCell cell = g.cellAt(position);
     emit sigCurPosChanged(int(cell.column), int(cell.row), curPos, sampleValue(curPos));
     reportSelection();
-    qDebug() << std::floor(position) << position + 0.5 << curPos;
     renderView();
 }
 
