@@ -16,6 +16,8 @@ struct ByteLevel
     double score = 0;       // 0 to 1: how much more often two frames agree column by column than two bytes at random
     qint64 phase = -1;      // the first character of the frame's most stable block, in [0, 8 * bytes)
     bool alikeOnly = false; // found only as neighbouring frames that resemble each other, not as fixed columns
+    bool samples = false;   // the frame of samples wider than a byte, whose high bytes change slowly: the frame
+                            // itself however its content repeats
 };
 
 struct ByteFrames
