@@ -418,3 +418,51 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
         result.levels.push_back({sample.bytes, sample.score, o + 8 * sample.phase, false, true});
     return result;
 }
+
+namespace {
+
+// Bytes read for a row's padding.
+constexpr qint64 paddingBytesRead = qint64(1) << 18;
+// A column is padding when zero fills this share of its frames (a header
+// or data after the picture aside); a sync byte fills the second.
+constexpr double paddingShare = 0.9;
+constexpr double syncShare = 0.99;
+// Rows are padded by at most this many bytes.
+constexpr qint64 longestPadding = 3;
+// Frames needed to tell padding from content.
+constexpr qint64 fewestPaddedRows = 16;
+
+} // namespace
+
+qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes)
+{
+    const qint64 bytes = std::min(signal.size() / 8, paddingBytesRead);
+    if (frameBytes <= 2 * longestPadding || bytes < fewestPaddedRows * frameBytes)
+        return -1;
+    std::vector<quint32> counts(size_t(frameBytes) * 256, 0);
+    for (qint64 b = 0; b < bytes; ++b)
+        ++counts[size_t(b % frameBytes) * 256 + byteAt(signal, 8 * b)];
+    const double rows = double(bytes) / double(frameBytes);
+    std::vector<qint64> fixed;
+    for (qint64 c = 0; c < frameBytes; ++c) {
+        const quint32 *column = &counts[size_t(c) * 256];
+        const auto top = std::max_element(column, column + 256);
+        if (top != column && double(*top) >= syncShare * rows)
+            return -1;
+        if (top == column && double(*top) >= paddingShare * rows)
+            fixed.push_back(c);
+    }
+    if (fixed.empty() || qint64(fixed.size()) > longestPadding)
+        return -1;
+    // One run, perhaps across the frame's end.
+    qint64 runEnd = -1;
+    for (qint64 c : fixed) {
+        const qint64 next = (c + 1) % frameBytes;
+        if (std::find(fixed.begin(), fixed.end(), next) == fixed.end()) {
+            if (runEnd >= 0)
+                return -1;
+            runEnd = next;
+        }
+    }
+    return 8 * runEnd;
+}

@@ -38,4 +38,11 @@ struct ByteFrames
 ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, qint64 longestBytes,
                           const std::function<bool()> &keepGoing);
 
+// The first character of a row that ends in padding (a BMP row is padded
+// with zero bytes to a multiple of four): the one after the only run of
+// columns that are zero in nearly every frame. Negative when the frame has
+// no such run, or has other fixed columns (a sync byte), which mark the
+// start better.
+qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes);
+
 #endif // VARNEL_BYTELEVELS_H
