@@ -11,6 +11,8 @@ class TestByteLevels : public QObject
 private slots:
     void rowStartAfterPadding_data();
     void rowStartAfterPadding();
+    void rowStartAfterHeader_data();
+    void rowStartAfterHeader();
 };
 
 void TestByteLevels::rowStartAfterPadding_data()
@@ -54,6 +56,40 @@ void TestByteLevels::rowStartAfterPadding()
     // A fold at another length sees no padding.
     if (start >= 0)
         QCOMPARE(::rowStartAfterPadding(signal, frame + 1), qint64(-1));
+}
+
+void TestByteLevels::rowStartAfterHeader_data()
+{
+    QTest::addColumn<QByteArray>("header");
+    QTest::addColumn<int>("row");      // bytes
+    QTest::addColumn<bool>("smooth");  // each row like the one before, as a picture's
+    QTest::addColumn<qint64>("start"); // the character expected, or -1
+
+    QTest::newRow("a PPM header") << QByteArray("P6\n150 112\n255\n") << 450 << true << qint64(8 * 15);
+    QTest::newRow("a header longer than a row")
+        << QByteArray("P5\n# a comment line that runs on past the end of one row\n40 40\n255\n") << 40 << true
+        << qint64(8 * (67 % 40)); // 67 header bytes
+    QTest::newRow("no header") << QByteArray() << 273 << true << qint64(-1);
+    QTest::newRow("rows unlike each other") << QByteArray("P6\n91 91\n255\n") << 273 << false << qint64(-1);
+}
+
+void TestByteLevels::rowStartAfterHeader()
+{
+    QFETCH(QByteArray, header);
+    QFETCH(int, row);
+    QFETCH(bool, smooth);
+    QFETCH(qint64, start);
+
+    QRandomGenerator random(9);
+    QVector<quint8> bytes(header.begin(), header.end());
+    // A diagonal gradient with a little noise: each row a shade on from
+    // the one before.
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < row; ++x)
+            bytes.push_back(smooth ? quint8(100 + (x + y) % 50 + random.bounded(3)) : quint8(random.bounded(256)));
+    }
+    const CharSignal signal(bytes.constData(), bytes.size(), 8);
+    QCOMPARE(::rowStartAfterHeader(signal, row), start);
 }
 
 QTEST_GUILESS_MAIN(TestByteLevels)

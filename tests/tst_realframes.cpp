@@ -68,7 +68,7 @@ void TestRealFrames::families_data()
     QTest::addColumn<bool>("ranksMet");
     QTest::addColumn<bool>("phaseMet");
 
-    QTest::newRow("pictures") << QStringList{".bmp", ".ppm", ".pgm"} << true << false;
+    QTest::newRow("pictures") << QStringList{".bmp", ".ppm", ".pgm"} << true << true;
     QTest::newRow("PCM audio") << QStringList{".wav"} << true << false;
     QTest::newRow("transport streams") << QStringList{".ts"} << true << true;
     QTest::newRow("tar archives") << QStringList{".tar"} << true << true;

@@ -466,3 +466,42 @@ qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes)
     }
     return 8 * runEnd;
 }
+
+namespace {
+
+// Two bytes resemble each other when they differ by at most this.
+constexpr int closeBytes = 8;
+// Rows start after the first run of this many bytes that resemble the next row.
+constexpr qint64 alikeRun = 16;
+// Rows compared for a header's columns; at least this share of their bytes
+// resemble the next row when the first row's differ only for a header.
+constexpr qint64 headerRowsCompared = 32;
+constexpr double alikeShare = 0.8;
+
+} // namespace
+
+qint64 rowStartAfterHeader(const CharSignal &signal, qint64 frameBytes)
+{
+    const qint64 rows = std::min(signal.size() / 8 / std::max<qint64>(frameBytes, 1), headerRowsCompared + 1);
+    if (frameBytes <= alikeRun || rows < 4)
+        return -1;
+    const auto at = [&](qint64 b) { return int(byteAt(signal, 8 * b)); };
+    const auto alike = [&](qint64 b) { return std::abs(at(b) - at(b + frameBytes)) <= closeBytes; };
+    // The header may be longer than a row, but leaves rows to compare.
+    qint64 start = -1;
+    for (qint64 b = 0, run = 0; b < (rows - 3) * frameBytes && start < 0; ++b) {
+        run = alike(b) ? run + 1 : 0;
+        if (run == alikeRun)
+            start = b + 1 - alikeRun;
+    }
+    if (start <= 0)
+        return -1;
+    // The header's columns in the rows after it resemble the next row.
+    qint64 compared = 0;
+    qint64 alikeCount = 0;
+    for (qint64 r = start / frameBytes + 1; r + 1 < rows; ++r) {
+        for (qint64 b = 0; b < std::min(start, frameBytes); ++b, ++compared)
+            alikeCount += alike(r * frameBytes + b);
+    }
+    return compared > 0 && double(alikeCount) >= alikeShare * double(compared) ? 8 * (start % frameBytes) : -1;
+}

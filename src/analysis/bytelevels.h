@@ -45,4 +45,10 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
 // start better.
 qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes);
 
+// The first character of the first row after a header at the data's start
+// (a PPM's text line): the rows that follow resemble the row after them
+// byte for byte, the header does not. Negative when the first row starts
+// like the others, or the rows do not resemble each other.
+qint64 rowStartAfterHeader(const CharSignal &signal, qint64 frameBytes);
+
 #endif // VARNEL_BYTELEVELS_H
