@@ -20,6 +20,8 @@ private slots:
     void randomStreamsGiveNothing();
     void constantStreamGivesNothing();
     void uartPhaseIsTheStartBit_data();
+    void pcmSampleFrameComesFirst_data();
+    void pcmSampleFrameComesFirst();
     void uartPhaseIsTheStartBit();
     void cancelStops();
     void decimalsMeetTheDriftRule_data();
@@ -177,6 +179,48 @@ void TestPeriodFinder::uartPhaseIsTheStartBit()
     QCOMPARE(best.period, 10.0);
     QVERIFY(best.hasPhase());
     QCOMPARE(best.firstFrameStart(), qint64(offset));
+}
+
+void TestPeriodFinder::pcmSampleFrameComesFirst_data()
+{
+    QTest::addColumn<int>("channels");
+    QTest::addColumn<int>("sampleBytes");
+    QTest::addColumn<int>("header"); // bytes before the first sample
+    QTest::newRow("mono 16-bit") << 1 << 2 << 45;
+    QTest::newRow("stereo 16-bit") << 2 << 2 << 44;
+    QTest::newRow("stereo 24-bit") << 2 << 3 << 80;
+    QTest::newRow("mono 24-bit") << 1 << 3 << 58;
+}
+
+void TestPeriodFinder::pcmSampleFrameComesFirst()
+{
+    QFETCH(int, channels);
+    QFETCH(int, sampleBytes);
+    QFETCH(int, header);
+    // Little-endian signed PCM at 8000 samples a second of 440 Hz and 660 Hz
+    // tones with a little noise: the tones repeat exactly every 400 frames,
+    // which is content; the frame is channels x sample bytes.
+    QRandomGenerator random(11);
+    QVector<quint8> bytes(header);
+    for (quint8 &b : bytes)
+        b = quint8(random.bounded(256));
+    const double full = std::ldexp(1.0, 8 * sampleBytes - 1);
+    for (int i = 0; i < 16000; ++i) {
+        for (int ch = 0; ch < channels; ++ch) {
+            const double hz = ch == 0 ? 440.0 : 660.0;
+            const double wave = 0.5 * std::sin(2 * M_PI * hz * i / 8000.0);
+            const qint64 value = qint64(std::llround(wave * full)) + random.bounded(-2, 3);
+            for (int b = 0; b < sampleBytes; ++b)
+                bytes.push_back(quint8(quint64(value) >> (8 * b)));
+        }
+    }
+    const PeriodSearch search = findPeriods(bytes.constData(), bytes.size(), 8);
+    QVERIFY(!search.candidates.empty());
+    const PeriodCandidate &best = search.candidates.front();
+    QCOMPARE(best.period, double(channels * sampleBytes));
+    // The data shows where a sample starts, not which channel is the first.
+    QVERIFY(best.hasPhase());
+    QCOMPARE(best.firstFrameStart() % sampleBytes, qint64(header % sampleBytes));
 }
 
 void TestPeriodFinder::cancelStops()

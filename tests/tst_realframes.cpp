@@ -68,8 +68,8 @@ void TestRealFrames::families_data()
     QTest::addColumn<bool>("ranksMet");
     QTest::addColumn<bool>("phaseMet");
 
-    QTest::newRow("pictures") << QStringList{".bmp", ".ppm", ".pgm"} << true << false;
-    QTest::newRow("PCM audio") << QStringList{".wav"} << false << false;
+    QTest::newRow("pictures") << QStringList{".bmp", ".ppm", ".pgm"} << true << true;
+    QTest::newRow("PCM audio") << QStringList{".wav"} << true << false;
     QTest::newRow("transport streams") << QStringList{".ts"} << true << true;
     QTest::newRow("tar archives") << QStringList{".tar"} << true << true;
     QTest::newRow("file-system images") << QStringList{".img"} << true << true;
@@ -98,6 +98,12 @@ void TestRealFrames::families()
             if (std::abs(search.candidates[size_t(i)].period - double(f.frame)) < 0.5)
                 rank = i;
         }
+        QStringList top;
+        for (size_t i = 0; i < std::min<size_t>(search.candidates.size(), 5); ++i)
+            top << QStringLiteral("%1 (%2)")
+                       .arg(search.candidates[i].period)
+                       .arg(search.candidates[i].score, 0, 'f', 3);
+        qInfo("%s: first five %s", qPrintable(f.name), qPrintable(top.join(QStringLiteral(", "))));
         const bool inTopFive = rank >= 0 && rank < 5;
         const PeriodCandidate *found = rank >= 0 ? &search.candidates[size_t(rank)] : nullptr;
         const bool phase = found && found->hasPhase() && found->firstFrameStart() == f.start % f.frame;

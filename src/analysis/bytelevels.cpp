@@ -192,6 +192,85 @@ qint64 frameStartColumn(const Fold &fold, quint8 fill)
     return qint64(at(best));
 }
 
+// Samples of more than one byte (PCM audio): a sample's high byte follows
+// the same column of the frame before closely while its low byte does not,
+// so the differences between a byte and the byte a frame before are spread
+// evenly in some columns and gathered in others. Content that repeats (a
+// tone, a picture's row) brings differences near zero in every column
+// alike, and text or compressed data is alike in every column, so only the
+// sample frame shows both kinds. The shortest such frame is the sample
+// frame; its multiples repeat its columns.
+constexpr qint64 longestSampleFrame = 16;
+// A column whose differences agree at most this many times more often than
+// evenly spread ones holds low bytes; one of at least the second holds high
+// bytes, when its differences are also small: this many times smaller than
+// evenly spread ones on average. Bytes that repeat exactly (a sync word, a
+// fixed bit of a serial line) gather at zero or on a lattice but leave the
+// rest of the differences as large as ever.
+constexpr double spreadColumn = 2.0;
+constexpr double gatheredColumn = 4.0;
+constexpr double smallDifferences = 2.0;
+// The mean size of differences spread evenly over -128 to 127.
+constexpr double evenDifference = 64.0;
+// Differences each column needs to be judged.
+constexpr qint64 fewestDifferences = 4096;
+
+struct SampleFrame
+{
+    qint64 bytes = 0;
+    double score = 0;
+    qint64 phase = 0; // the byte after a high byte: where a sample starts
+};
+
+SampleFrame findSampleFrame(const std::vector<Piece> &pieces)
+{
+    std::vector<quint32> counts;
+    for (qint64 p = 2; p <= longestSampleFrame; ++p) {
+        counts.assign(size_t(p) * 256, 0);
+        std::vector<qint64> totals(size_t(p), 0);
+        std::vector<qint64> sizes(size_t(p), 0);
+        for (const Piece &piece : pieces) {
+            const qint64 n = qint64(piece.bytes.size());
+            for (qint64 i = p; i < n; ++i) {
+                const size_t column = size_t((piece.firstByte + i) % p);
+                const quint8 d = quint8(piece.bytes[size_t(i)] - piece.bytes[size_t(i - p)]);
+                ++counts[column * 256 + d];
+                ++totals[column];
+                sizes[column] += std::abs(int(qint8(d)));
+            }
+        }
+        std::vector<double> columns(static_cast<size_t>(p), 0.0);
+        for (qint64 c = 0; c < p; ++c) {
+            if (totals[size_t(c)] < fewestDifferences)
+                return {};
+            // Relative to evenly spread differences, which agree 1 in 256.
+            columns[size_t(c)] = 256.0 * agreement(&counts[size_t(c) * 256], totals[size_t(c)]);
+        }
+        const double low = *std::min_element(columns.begin(), columns.end());
+        double high = 0;
+        for (qint64 c = 0; c < p; ++c) {
+            const double meanSize = double(sizes[size_t(c)]) / double(totals[size_t(c)]);
+            if (smallDifferences * meanSize <= evenDifference)
+                high = std::max(high, columns[size_t(c)]);
+        }
+        if (low > spreadColumn || high < gatheredColumn)
+            continue;
+        SampleFrame frame;
+        frame.bytes = p;
+        frame.score = 1 - low / high;
+        // The first column markedly more spread than the one before: a low
+        // byte after the high byte of the sample before.
+        for (qint64 c = 0; c < p; ++c) {
+            if (2 * columns[size_t(c)] <= columns[size_t((c + p - 1) % p)]) {
+                frame.phase = c;
+                break;
+            }
+        }
+        return frame;
+    }
+    return {};
+}
+
 struct Candidate
 {
     qint64 bytes = 0;
@@ -330,7 +409,99 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
         if (!shadow)
             levels.push_back(c);
     }
-    for (const Candidate &c : levels)
-        result.levels.push_back({c.bytes, std::min(c.score(), 1.0), o + 8 * c.phase, c.fixed == 0});
+    const SampleFrame sample = findSampleFrame(pieces);
+    for (const Candidate &c : levels) {
+        if (c.bytes != sample.bytes)
+            result.levels.push_back({c.bytes, std::min(c.score(), 1.0), o + 8 * c.phase, c.fixed == 0});
+    }
+    if (sample.bytes > 0)
+        result.levels.push_back({sample.bytes, sample.score, o + 8 * sample.phase, false, true});
     return result;
+}
+
+namespace {
+
+// Bytes read for a row's padding.
+constexpr qint64 paddingBytesRead = qint64(1) << 18;
+// A column is padding when zero fills this share of its frames (a header
+// or data after the picture aside); a sync byte fills the second.
+constexpr double paddingShare = 0.9;
+constexpr double syncShare = 0.99;
+// Rows are padded by at most this many bytes.
+constexpr qint64 longestPadding = 3;
+// Frames needed to tell padding from content.
+constexpr qint64 fewestPaddedRows = 16;
+
+} // namespace
+
+qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes)
+{
+    const qint64 bytes = std::min(signal.size() / 8, paddingBytesRead);
+    if (frameBytes <= 2 * longestPadding || bytes < fewestPaddedRows * frameBytes)
+        return -1;
+    std::vector<quint32> counts(size_t(frameBytes) * 256, 0);
+    for (qint64 b = 0; b < bytes; ++b)
+        ++counts[size_t(b % frameBytes) * 256 + byteAt(signal, 8 * b)];
+    const double rows = double(bytes) / double(frameBytes);
+    std::vector<qint64> fixed;
+    for (qint64 c = 0; c < frameBytes; ++c) {
+        const quint32 *column = &counts[size_t(c) * 256];
+        const auto top = std::max_element(column, column + 256);
+        if (top != column && double(*top) >= syncShare * rows)
+            return -1;
+        if (top == column && double(*top) >= paddingShare * rows)
+            fixed.push_back(c);
+    }
+    if (fixed.empty() || qint64(fixed.size()) > longestPadding)
+        return -1;
+    // One run, perhaps across the frame's end.
+    qint64 runEnd = -1;
+    for (qint64 c : fixed) {
+        const qint64 next = (c + 1) % frameBytes;
+        if (std::find(fixed.begin(), fixed.end(), next) == fixed.end()) {
+            if (runEnd >= 0)
+                return -1;
+            runEnd = next;
+        }
+    }
+    return 8 * runEnd;
+}
+
+namespace {
+
+// Two bytes resemble each other when they differ by at most this.
+constexpr int closeBytes = 8;
+// Rows start after the first run of this many bytes that resemble the next row.
+constexpr qint64 alikeRun = 16;
+// Rows compared for a header's columns; at least this share of their bytes
+// resemble the next row when the first row's differ only for a header.
+constexpr qint64 headerRowsCompared = 32;
+constexpr double alikeShare = 0.8;
+
+} // namespace
+
+qint64 rowStartAfterHeader(const CharSignal &signal, qint64 frameBytes)
+{
+    const qint64 rows = std::min(signal.size() / 8 / std::max<qint64>(frameBytes, 1), headerRowsCompared + 1);
+    if (frameBytes <= alikeRun || rows < 4)
+        return -1;
+    const auto at = [&](qint64 b) { return int(byteAt(signal, 8 * b)); };
+    const auto alike = [&](qint64 b) { return std::abs(at(b) - at(b + frameBytes)) <= closeBytes; };
+    // The header may be longer than a row, but leaves rows to compare.
+    qint64 start = -1;
+    for (qint64 b = 0, run = 0; b < (rows - 3) * frameBytes && start < 0; ++b) {
+        run = alike(b) ? run + 1 : 0;
+        if (run == alikeRun)
+            start = b + 1 - alikeRun;
+    }
+    if (start <= 0)
+        return -1;
+    // The header's columns in the rows after it resemble the next row.
+    qint64 compared = 0;
+    qint64 alikeCount = 0;
+    for (qint64 r = start / frameBytes + 1; r + 1 < rows; ++r) {
+        for (qint64 b = 0; b < std::min(start, frameBytes); ++b, ++compared)
+            alikeCount += alike(r * frameBytes + b);
+    }
+    return compared > 0 && double(alikeCount) >= alikeShare * double(compared) ? 8 * (start % frameBytes) : -1;
 }

@@ -16,6 +16,8 @@ struct ByteLevel
     double score = 0;       // 0 to 1: how much more often two frames agree column by column than two bytes at random
     qint64 phase = -1;      // the first character of the frame's most stable block, in [0, 8 * bytes)
     bool alikeOnly = false; // found only as neighbouring frames that resemble each other, not as fixed columns
+    bool samples = false;   // the frame of samples wider than a byte, whose high bytes change slowly: the frame
+                            // itself however its content repeats
 };
 
 struct ByteFrames
@@ -35,5 +37,18 @@ struct ByteFrames
 // characters' lag correlation, from which longer frames are proposed.
 ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, qint64 longestBytes,
                           const std::function<bool()> &keepGoing);
+
+// The first character of a row that ends in padding (a BMP row is padded
+// with zero bytes to a multiple of four): the one after the only run of
+// columns that are zero in nearly every frame. Negative when the frame has
+// no such run, or has other fixed columns (a sync byte), which mark the
+// start better.
+qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes);
+
+// The first character of the first row after a header at the data's start
+// (a PPM's text line): the rows that follow resemble the row after them
+// byte for byte, the header does not. Negative when the first row starts
+// like the others, or the rows do not resemble each other.
+qint64 rowStartAfterHeader(const CharSignal &signal, qint64 frameBytes);
 
 #endif // VARNEL_BYTELEVELS_H

@@ -211,8 +211,21 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
     };
     // A frame the characters alone showed is followed more exactly; the
     // byte levels add what they do not explain.
+    std::vector<double> sampleFrames;
+    bool byteLevelAdded = false;
     for (const ByteLevel &level : bytes.levels) {
         const double period = 8.0 * double(level.bytes);
+        // The sample frame is the frame whatever else was found at its length.
+        if (level.samples) {
+            all.erase(std::remove_if(
+                          all.begin(), all.end(),
+                          [&](const PeriodCandidate &k) { return std::abs(k.period * bitsPerSample - period) < 1.0; }),
+                      all.end());
+            all.push_back(fromChars(period, level.score, double(level.phase)));
+            sampleFrames.push_back(all.back().period);
+            byteLevelAdded = true;
+            continue;
+        }
         const bool explained = std::any_of(bitLevel.begin(), bitLevel.end(), [&](const PeriodCandidate &k) {
             const double shorter = k.period * bitsPerSample;
             // Within a byte of the frame (its columns partly line up at
@@ -226,15 +239,33 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
         });
         if (!explained) {
             all.push_back(fromChars(period, level.score, double(level.phase)));
+            byteLevelAdded = true;
             if (level.alikeOnly)
                 alikeOnly.push_back(all.back().period);
         }
     }
     // The byte is the shortest level of frames made of bytes.
-    if (all.size() > bitLevel.size() && bytes.structured && bytes.unitScore > 0 && 8 <= longest * bitsPerSample &&
+    if (byteLevelAdded && bytes.structured && bytes.unitScore > 0 && 8 <= longest * bitsPerSample &&
         std::none_of(all.begin(), all.end(),
                      [&](const PeriodCandidate &k) { return std::abs(k.period * bitsPerSample - 8) < 1.0; }))
         all.push_back(fromChars(8, std::min(bytes.unitScore, 1.0), bytes.alignment));
+    // A row that ends in padding starts after it, and the first row after
+    // a header, whatever was most stable.
+    for (PeriodCandidate &c : all) {
+        const double period = c.period * bitsPerSample;
+        if (period != std::round(period) || qint64(period) % 8 != 0)
+            continue;
+        qint64 start = rowStartAfterPadding(signal, qint64(period) / 8);
+        if (start < 0)
+            start = rowStartAfterHeader(signal, qint64(period) / 8);
+        if (start >= 0)
+            c.phase = double(start) / bitsPerSample;
+    }
     search.candidates = orderLevels(std::move(all), alikeOnly, bitsPerSample);
+    // Samples wider than a byte are the frame a user looks for, however the
+    // sound they carry repeats.
+    std::stable_partition(search.candidates.begin(), search.candidates.end(), [&](const PeriodCandidate &c) {
+        return std::find(sampleFrames.begin(), sampleFrames.end(), c.period) != sampleFrames.end();
+    });
     return search;
 }
