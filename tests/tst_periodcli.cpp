@@ -75,14 +75,15 @@ void TestPeriodCli::run_data()
     QTest::addColumn<QString>("phase"); // its phase, when known
 
     const QString sample = QStringLiteral(VARNEL_SOURCE_DIR "/examples/frames-61.25.txt");
-    QTest::newRow("the sample") << QStringList{"period", sample} << 0 << -1 << "61.250000"
+    // Folds at whole bytes once offered noise beside this frame of bits.
+    QTest::newRow("the sample") << QStringList{"period", sample} << 0 << 1 << "61.250000"
                                 << "0";
     QTest::newRow("--top 1") << QStringList{"period", "--top", "1", sample} << 0 << 1 << "61.250000"
                              << "0";
-    QTest::newRow("--start moves the phase") << QStringList{"period", "--start", "20", sample} << 0 << -1 << "61.250000"
+    QTest::newRow("--start moves the phase") << QStringList{"period", "--start", "20", sample} << 0 << 1 << "61.250000"
                                              << "41";
     QTest::newRow("--bits 2 halves the period")
-        << QStringList{"period", "--bits", "2", sample} << 0 << -1 << "30.625000"
+        << QStringList{"period", "--bits", "2", sample} << 0 << 1 << "30.625000"
         << "0";
     QTest::newRow("90 characters at Bit 4") << QStringList{"period", "--bits", "4", "@bit4"} << 0 << -1 << "22.500000"
                                             << "3";

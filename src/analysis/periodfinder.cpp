@@ -234,8 +234,14 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
             const double whole = std::round(period / shorter);
             // A multiple is a level of its own only when it is markedly
             // more stable.
-            return std::abs(period - shorter) < 8.0 || (whole >= 2 && isMultiple(period, shorter, 1.0 / whole) &&
-                                                        k.score >= fundamentalShare * level.score);
+            const bool stronger = k.score >= fundamentalShare * level.score;
+            // A frame that is no whole number of bytes means the data are
+            // not laid out in bytes: folds at whole bytes see that frame
+            // smeared over their columns, which independent bytes never
+            // give, so they stand only where markedly stronger.
+            const bool bitFramed = std::abs(std::remainder(shorter, 8.0)) >= 0.5;
+            return std::abs(period - shorter) < 8.0 || (bitFramed && stronger) ||
+                   (whole >= 2 && isMultiple(period, shorter, 1.0 / whole) && stronger);
         });
         if (!explained) {
             all.push_back(fromChars(period, level.score, double(level.phase)));
