@@ -24,8 +24,9 @@ struct PlainRasterCase
 };
 
 // `Samples` is any container of quint8 with size() and operator[].
-template <class Samples>
-inline void plainRaster(QImage &image, const PlainRasterCase &c, const Samples &samples, const QVector<QRgb> &colors, const QVector<QRgb> &selectedColors, QRgb back = 0xff000000)
+template<class Samples>
+inline void plainRaster(QImage &image, const PlainRasterCase &c, const Samples &samples, const QVector<QRgb> &colors,
+                        const QVector<QRgb> &selectedColors, QRgb back = 0xff000000)
 {
     image.fill(back);
     const int n = samples.size();

@@ -82,9 +82,8 @@ void TestPeriodCli::run_data()
                              << "0";
     QTest::newRow("--start moves the phase") << QStringList{"period", "--start", "20", sample} << 0 << 1 << "61.250000"
                                              << "41";
-    QTest::newRow("--bits 2 halves the period")
-        << QStringList{"period", "--bits", "2", sample} << 0 << 1 << "30.625000"
-        << "0";
+    QTest::newRow("--bits 2 halves the period") << QStringList{"period", "--bits", "2", sample} << 0 << 1 << "30.625000"
+                                                << "0";
     QTest::newRow("90 characters at Bit 4") << QStringList{"period", "--bits", "4", "@bit4"} << 0 << -1 << "22.500000"
                                             << "3";
     QTest::newRow("random bits: nothing") << QStringList{"period", "@random"} << 0 << 0 << QString() << QString();
@@ -168,9 +167,10 @@ void TestPeriodCli::largeFileSaysWhatWasSearched()
     QFile::remove(path);
     QCOMPARE(outcome.exitCode, 0);
     QVERIFY(outcome.out.isEmpty());
-    QCOMPARE(outcome.err, QStringList{QStringLiteral("varnel-cli: only the first %1 of the file's %2 samples were searched")
-                                          .arg(largestLoad)
-                                          .arg((qint64(1) << 31) + 128)});
+    QCOMPARE(outcome.err,
+             QStringList{QStringLiteral("varnel-cli: only the first %1 of the file's %2 samples were searched")
+                             .arg(largestLoad)
+                             .arg((qint64(1) << 31) + 128)});
 }
 
 void TestPeriodCli::transportStreamLevels_data()

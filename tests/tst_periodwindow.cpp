@@ -321,9 +321,11 @@ void TestPeriodWindow::partOfALargeFileIsSaid()
 
     PeriodDialog *dialog = findPeriod(window);
     QVERIFY(dialog);
-    QVERIFY2(dialog->labelState->text().contains(
-                 QStringLiteral("Only the first %1 of the file's %2 samples were searched.").arg(loaded).arg((qint64(1) << 31) + 80)),
-             qPrintable(dialog->labelState->text()));
+    QVERIFY2(
+        dialog->labelState->text().contains(QStringLiteral("Only the first %1 of the file's %2 samples were searched.")
+                                                .arg(loaded)
+                                                .arg((qint64(1) << 31) + 80)),
+        qPrintable(dialog->labelState->text()));
 }
 
 VARNEL_TEST_MAIN(TestPeriodWindow)

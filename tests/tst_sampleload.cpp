@@ -50,8 +50,8 @@ void TestSampleLoad::plan_data()
     QTest::newRow("tail ignored") << qint64(10) << 3 << qint64(1) << qint64(1) << qint64(2) << false;
     QTest::newRow("start at the end") << qint64(10) << 2 << qint64(5) << qint64(5) << qint64(0) << false;
     QTest::newRow("start past the end") << qint64(10) << 2 << qint64(3000000000) << qint64(5) << qint64(0) << false;
-    QTest::newRow("largest start") << qint64(10) << 1 << std::numeric_limits<qint64>::max() << qint64(10)
-                                   << qint64(0) << false;
+    QTest::newRow("largest start") << qint64(10) << 1 << std::numeric_limits<qint64>::max() << qint64(10) << qint64(0)
+                                   << false;
     QTest::newRow("empty file") << qint64(0) << 1 << qint64(0) << qint64(0) << qint64(0) << false;
     QTest::newRow("capped") << (qint64(1) << 33) << 2 << qint64(0) << qint64(0) << largestLoad << true;
     QTest::newRow("past 2^31 from a far start")

@@ -118,7 +118,7 @@ void TestViewMenu::chosenPalette()
     QFETCH(Palette, palette);
     {
         MainWindow window;
-            window.show();
+        window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         window.openFile(writeFile(dir, QStringLiteral("eight.txt"), "0000000011111111"));
         window.cntBitLineEdit->setText(QStringLiteral("8"));

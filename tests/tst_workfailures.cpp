@@ -89,8 +89,8 @@ void TestWorkFailures::loadFails()
     if (background)
         window.setLoadEventInterval(0);
     // One chunk read, then the failure.
-    window.setLoadReader([kind](QFile &, int, qint64, quint8 *out, qint64 count,
-                                const LoadProgress &progress, CharacterIndex *, InputMode) -> qint64 {
+    window.setLoadReader([kind](QFile &, int, qint64, quint8 *out, qint64 count, const LoadProgress &progress,
+                                CharacterIndex *, InputMode) -> qint64 {
         std::fill(out, out + std::min<qint64>(count, samplesPerChunk), quint8(1));
         if (progress)
             progress(samplesPerChunk);

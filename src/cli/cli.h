@@ -6,7 +6,7 @@
 // Exit codes of varnel-cli.
 enum CliExit {
     CliSuccess = 0,
-    CliFileError = 1, // the file could not be read or loaded
+    CliFileError = 1,  // the file could not be read or loaded
     CliUsageError = 2, // a bad command, option or argument
 };
 

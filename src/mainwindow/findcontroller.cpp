@@ -1,8 +1,8 @@
 #include "findcontroller.h"
-#include "sampleload.h"
 #include "dphoto.h"
 #include "findbar.h"
 #include "matchmarks.h"
+#include "sampleload.h"
 
 #include <QCoreApplication>
 

@@ -147,9 +147,8 @@ void MainWindow::loadFile()
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
         qint64 read = 0;
-        const QString failure = runCatching([&] {
-            read = loadReader(file, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode);
-        });
+        const QString failure = runCatching(
+            [&] { read = loadReader(file, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode); });
         samples.setFilled(int(read));
         showLoadedSamples(bits);
         if (!failure.isEmpty())
