@@ -30,6 +30,15 @@ QByteArray randomBits(int length, quint32 seed)
     return bytes;
 }
 
+QByteArray randomBytes(int size, quint32 seed)
+{
+    QRandomGenerator random(seed);
+    QByteArray bytes(size, '\0');
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
 void answerNextModal(const std::function<void(QWidget *)> &action, int timeoutMs)
 {
     auto *timer = new QTimer(qApp);

@@ -22,6 +22,8 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 
 // `length` random "0"/"1" characters, the same for the same seed.
 QByteArray randomBits(int length, quint32 seed);
+// `size` random bytes, the same for the same seed.
+QByteArray randomBytes(int size, quint32 seed);
 
 // Runs `action` on the next modal widget once it is shown (polled from a
 // timer, so a dialog opened by the code under test gets answered). Gives up

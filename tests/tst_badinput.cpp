@@ -73,15 +73,6 @@ QByteArray utf16(const QString &text, bool bigEndian)
     return bytes;
 }
 
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator generator(seed);
-    QByteArray bytes(size, Qt::Uninitialized);
-    for (char &b : bytes)
-        b = char(generator.bounded(256));
-    return bytes;
-}
-
 // For every position of a group of `bits` characters, each foreign
 // character once in that position among bit digits, plus the signs and
 // spaces that QString::toInt treats specially.

@@ -65,15 +65,6 @@ QVector<quint8> textValues(const QByteArray &text, int bits, qint64 start)
     return values;
 }
 
-QByteArray someBytes(int count, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(count, '\0');
-    for (char &c : bytes)
-        c = char(random.bounded(256));
-    return bytes;
-}
-
 void enter(QLineEdit *edit, const QString &text)
 {
     enterText(edit, text);
@@ -105,7 +96,7 @@ void TestByteMode::conversion_data()
     QTest::addColumn<int>("firstBit");
 
     const QByteArray one("\xa5", 1);
-    const QByteArray mixed = someBytes(67, 1);
+    const QByteArray mixed = randomBytes(67, 1);
     const QByteArray runs = QByteArray(9, '\0') + QByteArray(9, '\xff') + QByteArray(3, '\x0f');
     for (int bits = 1; bits <= 8; ++bits) {
         for (const bool lsb : {false, true}) {
@@ -144,12 +135,12 @@ void TestByteMode::loads_data()
     QTest::addColumn<qint64>("start");
 
     // Long enough to cross the reader's blocks, with tails that fill no group.
-    const QByteArray big = someBytes((1 << 20) + 4321, 2);
+    const QByteArray big = randomBytes((1 << 20) + 4321, 2);
     for (int bits = 1; bits <= 8; ++bits) {
         for (const bool lsb : {false, true}) {
             const QByteArray name = QByteArray(lsb ? "LSB" : "MSB") + ", " + QByteArray::number(bits) + " bits";
             QTest::newRow(name + ", one byte") << QByteArray("\x3c", 1) << bits << lsb << qint64(0);
-            QTest::newRow(name + ", from a start") << someBytes(1000, 3) << bits << lsb << qint64(77);
+            QTest::newRow(name + ", from a start") << randomBytes(1000, 3) << bits << lsb << qint64(77);
             QTest::newRow(name + ", long") << big << bits << lsb << qint64(bits * 1000 + 5);
         }
     }
@@ -181,7 +172,7 @@ void TestByteMode::binaryLooks_data()
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("a few letters") << (QByteArray(97, '1') + "abc") << false;
     QTest::newRow("six percent letters") << (QByteArray(94, '0') + "abcdef") << true;
-    QTest::newRow("random bytes") << someBytes(4096, 4) << true;
+    QTest::newRow("random bytes") << randomBytes(4096, 4) << true;
     QByteArray utf16("\xff\xfe", 2);
     for (const char c : QByteArray("0101\n1100"))
         utf16 += QByteArray(1, c) + '\0';
@@ -232,7 +223,7 @@ void TestByteMode::windowReadsBytes()
 
 void TestByteMode::copyGivesBits()
 {
-    const QByteArray bytes = someBytes(100, 5);
+    const QByteArray bytes = randomBytes(100, 5);
     MainWindow window;
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("copy.bin"), bytes)));
     window.comboBoxInput->setCurrentIndex(2);
@@ -259,7 +250,7 @@ void TestByteMode::hint()
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("bits.txt"), QByteArray("0110\n1001\n"))));
     QVERIFY(hintLabel->isHidden());
 
-    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("binary.bin"), someBytes(70000, 6))));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("binary.bin"), randomBytes(70000, 6))));
     QVERIFY(!hintLabel->isHidden());
     QVERIFY(hintLabel->text().contains(QStringLiteral("\"Input:\"")));
     // Nothing else changes for the text load.

@@ -4,7 +4,6 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QRandomGenerator>
 #include <QtTest>
 
 // A copy reads the file's characters too. Whatever it leaves behind must not
@@ -39,15 +38,6 @@ QByteArray utf16le(const QByteArray &latin1)
     bytes.reserve(2 + 2 * latin1.size());
     for (const char c : latin1)
         bytes += QByteArray(1, c) + '\0';
-    return bytes;
-}
-
-QByteArray randomBytes(int size, quint32 seed)
-{
-    QRandomGenerator random(seed);
-    QByteArray bytes(size, '\0');
-    for (char &c : bytes)
-        c = char(random.bounded(256));
     return bytes;
 }
 
