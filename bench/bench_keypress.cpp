@@ -1,8 +1,13 @@
 // One key press in a full HD view: the handler, the redraw, the pixmap and
-// the paint, against the paint alone.
+// the paint, against the paint alone; and the same at the end of a source
+// of 2^40 samples, against the in-memory one.
 #include "benchapp.h"
+#include "computedsource.h"
+#include "decodedsamplesource.h"
+#include "decodeindexjob.h"
 #include "dphoto.h"
 #include "matchmarks.h"
+#include "memorysamplesource.h"
 #include "ratioreport.h"
 
 #include <QApplication>
@@ -27,6 +32,10 @@ constexpr Setting settings[] = {{"point 5, period 400", 5, 400}, {"point 1, peri
 struct Fixture
 {
     SampleVector samples;
+    std::shared_ptr<const MemorySampleSource> source;
+    // Far beyond any in-memory load; nothing of it is stored.
+    std::shared_ptr<const ComputedSource> huge =
+        std::make_shared<const ComputedSource>(qint64(1) << 40, qint64(1) << 40);
     DPhoto view;
 
     Fixture()
@@ -39,7 +48,8 @@ struct Fixture
         view.show();
         QApplication::processEvents();
         view.setColorCnt(4);
-        view.setData(&samples);
+        source = std::make_shared<const MemorySampleSource>(samples, 2);
+        view.setData(source);
     }
 };
 
@@ -55,6 +65,29 @@ std::shared_ptr<const SampleMarks> everyColumnMarked()
         matches->add(offset);
     matches->finish();
     return std::make_shared<MatchMarks>(matches, 16, 1);
+}
+
+// Rows at matches over the fixture's samples: frames of 300 to 500
+// samples, about as wide as a period of 400.
+std::shared_ptr<const MatchRows> framesOfRandomLength()
+{
+    std::vector<qint64> starts;
+    QRandomGenerator random(5);
+    for (qint64 at = 11; at < 2400 * 4000; at += 300 + random.bounded(201))
+        starts.push_back(at);
+    return std::make_shared<const MatchRows>(starts, 2400 * 4000, 4096);
+}
+
+// Runs a benchmark with the view in rows at matches, matches marked.
+void withRowsAtMatches(benchmark::State &state, Setting setting, void (*run)(benchmark::State &, Setting))
+{
+    static const std::shared_ptr<const SampleMarks> marks = everyColumnMarked();
+    static const std::shared_ptr<const MatchRows> rows = framesOfRandomLength();
+    fixture->view.setMarks(marks);
+    fixture->view.setMatchRows(rows);
+    run(state, setting);
+    fixture->view.setMatchRows(nullptr);
+    fixture->view.setMarks(nullptr);
 }
 
 // Runs a benchmark with the view drawing `marks`.
@@ -89,7 +122,57 @@ void keyPress(benchmark::State &state, Setting setting)
         state.SkipWithError("the view has not the full HD size");
 }
 
-void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+// The fixture's random values through three steps that keep every bit, so
+// the view shows as many samples; indexed to the end beforehand.
+SampleSnapshot decodedSource()
+{
+    SampleVector bits;
+    bits.resize(2400 * 4000 * 2);
+    QRandomGenerator random(7);
+    for (quint8 &b : bits)
+        b = quint8(random.bounded(2));
+    DecodeChain chain;
+    DecodeChain::parse(QStringLiteral("invert,nrzi,reflect"), chain);
+    DecodeIndexJob pass(std::make_shared<const MemorySampleSource>(bits, 1), chain, 2, 0);
+    while (pass.step(pass.runStep())) {
+    }
+    return pass.snapshot();
+}
+
+// The key presses of keyPress with the view on decoded samples.
+void keyPressDecoded(benchmark::State &state, Setting setting)
+{
+    static const SampleSnapshot decoded = decodedSource();
+    if (decoded->readySamples() != decoded->sampleCount())
+        state.SkipWithError("the decode did not finish");
+    fixture->view.setData(decoded);
+    keyPress(state, setting);
+    fixture->view.setData(fixture->source);
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// The key presses of keyPress after Ctrl+End in the source of 2^40 samples.
+void keyPressAtHugeEnd(benchmark::State &state, Setting setting)
+{
+    fixture->view.setData(fixture->huge);
+    prepare(setting);
+    press(Qt::Key_End, Qt::ControlModifier);
+    QApplication::processEvents();
+    if (fixture->view.cursorPosition() != fixture->huge->sampleCount() - 1)
+        state.SkipWithError("Ctrl+End did not reach the last sample");
+    // Left first: at the last sample Right has nowhere to go.
+    bool left = true;
+    for (auto _ : state) {
+        QKeyEvent keyEvent(QEvent::KeyPress, left ? Qt::Key_Left : Qt::Key_Right, Qt::NoModifier);
+        QApplication::sendEvent(&fixture->view, &keyEvent);
+        QApplication::processEvents();
+        left = !left;
+    }
+    fixture->view.setData(fixture->source);
+}
+
+void press(int key, Qt::KeyboardModifiers modifiers)
 {
     QKeyEvent event(QEvent::KeyPress, key, modifiers);
     QApplication::sendEvent(&fixture->view, &event);
@@ -140,6 +223,12 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(nameOf("key press", setting).c_str(), keyPress, setting)
             ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nameOf("key press at the end of 2^40 samples", setting).c_str(), keyPressAtHugeEnd,
+                                     setting)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nameOf("key press with a three-step chain", setting).c_str(), keyPressDecoded,
+                                     setting)
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(nameOf("scrolling key press", setting).c_str(), scrollingKeyPress, setting)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(150);
@@ -147,6 +236,13 @@ int main(int argc, char **argv)
             ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark(nameOf("marked scrolling key press", setting).c_str(), withMarks, setting,
                                      scrollingKeyPress)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(150);
+        benchmark::RegisterBenchmark(nameOf("rows at matches key press", setting).c_str(), withRowsAtMatches, setting,
+                                     keyPress)
+            ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark(nameOf("rows at matches scrolling key press", setting).c_str(), withRowsAtMatches,
+                                     setting, scrollingKeyPress)
             ->Unit(benchmark::kMillisecond)
             ->Iterations(150);
     }
@@ -158,6 +254,18 @@ int main(int argc, char **argv)
         const double ms = reporter.ms(nameOf("key press", setting));
         std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n", (std::string("key press, ") + setting.name).c_str(), ms,
                     ms >= 0 && ms < 5 ? "met" : "MISSED");
+        const double huge = reporter.ms(nameOf("key press at the end of 2^40 samples", setting));
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
+                    (std::string("key press at the end of 2^40 samples, ") + setting.name).c_str(), huge,
+                    huge >= 0 && huge < 5 ? "met" : "MISSED");
+        reporter.ratio((std::string("  against the in-memory key press, ") + setting.name).c_str(),
+                       nameOf("key press at the end of 2^40 samples", setting), nameOf("key press", setting), 1.5);
+        const double decodedMs = reporter.ms(nameOf("key press with a three-step chain", setting));
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
+                    (std::string("key press with a three-step chain, ") + setting.name).c_str(), decodedMs,
+                    decodedMs >= 0 && decodedMs < 5 ? "met" : "MISSED");
+        reporter.ratio((std::string("  against no decoding, ") + setting.name).c_str(),
+                       nameOf("key press with a three-step chain", setting), nameOf("key press", setting), 1.5);
         const double scrolling = reporter.ms(nameOf("scrolling key press", setting) + "/iterations:150");
         std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n", (std::string("scrolling key press, ") + setting.name).c_str(),
                     scrolling, scrolling >= 0 && scrolling < 5 ? "met" : "MISSED");
@@ -171,6 +279,17 @@ int main(int argc, char **argv)
         std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
                     (std::string("scrolling key press with matches marked, ") + setting.name).c_str(), markedScrolling,
                     markedScrolling >= 0 && markedScrolling < 5 ? "met" : "MISSED");
+        const double rows = reporter.ms(nameOf("rows at matches key press", setting));
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
+                    (std::string("key press in rows at matches, ") + setting.name).c_str(), rows,
+                    rows >= 0 && rows < 5 ? "met" : "MISSED");
+        const double rowsScrolling =
+            reporter.ms(nameOf("rows at matches scrolling key press", setting) + "/iterations:150");
+        std::printf("%-58s %8.2f ms (goal < 5 ms) %s\n",
+                    (std::string("scrolling key press in rows at matches, ") + setting.name).c_str(), rowsScrolling,
+                    rowsScrolling >= 0 && rowsScrolling < 5 ? "met" : "MISSED");
+        reporter.ratio((std::string("  rows at matches against the period raster, ") + setting.name).c_str(),
+                       nameOf("rows at matches key press", setting), nameOf("marked key press", setting), 3.0);
     }
     benchmark::Shutdown();
     return 0;

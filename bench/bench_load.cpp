@@ -23,11 +23,19 @@
 #include <QStandardPaths>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
 
 QString path;
+
+// What is measured is the load into memory, which larger files than the
+// default threshold would skip: they open mapped.
+void inMemory(MainWindow &window)
+{
+    window.fileSession().setMemoryThreshold(std::numeric_limits<qint64>::max());
+}
 
 // A long load runs beside the window: wait for its end as the window does.
 void openAndWait(MainWindow &window, const QString &file)
@@ -40,21 +48,25 @@ void openAndWait(MainWindow &window, const QString &file)
 void windowLoad(benchmark::State &state, int bits)
 {
     const qint64 expected = QFileInfo(path).size() / bits;
+    bool complete = true;
     for (auto _ : state) {
         state.PauseTiming();
         // A new window each time: its sample vector is freshly allocated, as
         // in the first load of a session.
         auto window = std::make_unique<MainWindow>();
+        inMemory(*window);
         window->cntBitLineEdit->setText(QString::number(bits));
         QMetaObject::invokeMethod(window.get(), "on_cntBitLineEdit_returnPressed");
         state.ResumeTiming();
         openAndWait(*window, path);
         state.PauseTiming();
-        if (window->sampleData().size() != expected)
-            state.SkipWithError("the load did not give every sample");
+        complete = complete && window->loadedSamples()->data().size() == expected;
         window.reset();
         state.ResumeTiming();
     }
+    // Not inside the loop: a skip there would leave the timing paused.
+    if (!complete)
+        state.SkipWithError("the load did not give every sample");
 }
 
 void plainProgram(benchmark::State &state, int bits)
@@ -81,6 +93,7 @@ qint64 statusKiB(const char *key)
 void reportPeak(int bits)
 {
     auto window = std::make_unique<MainWindow>();
+    inMemory(*window);
     window->cntBitLineEdit->setText(QString::number(bits));
     QMetaObject::invokeMethod(window.get(), "on_cntBitLineEdit_returnPressed");
     const qint64 before = statusKiB("VmRSS:");
@@ -92,7 +105,7 @@ void reportPeak(int bits)
     reset.close();
     openAndWait(*window, path);
     const qint64 peak = statusKiB("VmHWM:");
-    const double vectorMiB = window->sampleData().size() / 1048576.0;
+    const double vectorMiB = window->loadedSamples()->data().size() / 1048576.0;
     const double extraMiB = double(peak - before) / 1024.0 - vectorMiB;
     std::printf("%-58s %8.1f MiB above the %.1f MiB sample vector (goal <= 64) %s\n",
                 (std::string("peak memory of a load, Bit ") + std::to_string(bits)).c_str(), extraMiB, vectorMiB,

@@ -2,6 +2,7 @@
 // against the drawing rule written with one setPixel per pixel.
 #include "benchapp.h"
 #include "dphoto.h"
+#include "memorysamplesource.h"
 #include "plainraster.h"
 #include "ratioreport.h"
 
@@ -27,6 +28,7 @@ constexpr Setting settings[] = {{"point 1, period 4000", 1, 4000}, {"point 3, pe
 struct Fixture
 {
     SampleVector samples;
+    std::shared_ptr<const MemorySampleSource> source;
     DPhoto view;
     QImage image{viewWidth, viewHeight, QImage::Format_ARGB32};
 
@@ -41,7 +43,8 @@ struct Fixture
         view.show();
         QApplication::processEvents();
         view.setColorCnt(2);
-        view.setData(&samples);
+        source = std::make_shared<const MemorySampleSource>(samples, 1);
+        view.setData(source);
         image.fill(0xff000000);
     }
 };
@@ -55,7 +58,7 @@ void renderView(benchmark::State &state, Setting setting)
     for (auto _ : state) {
         // New data: the whole raster, both strips and the pixmap are drawn
         // again (an unchanged period would let the view keep its pixels).
-        fixture->view.setData(&fixture->samples);
+        fixture->view.setData(fixture->source);
         benchmark::ClobberMemory();
     }
     if (fixture->view.viewRaster().size() != QSize(viewWidth, viewHeight))

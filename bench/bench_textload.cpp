@@ -68,7 +68,7 @@ void windowLoadAfterCopy(benchmark::State &state, const QString &path)
         state.ResumeTiming();
         window->openFile(path);
         state.PauseTiming();
-        if (window->isLoading() || window->sampleData().size() != QFileInfo(path).size())
+        if (window->isLoading() || window->loadedSamples()->data().size() != QFileInfo(path).size())
             state.SkipWithError("the load did not end at once with every sample");
         window.reset();
         state.ResumeTiming();

@@ -64,4 +64,20 @@ inline void plainByteLoadOnce(const QString &path, qint64 fileSize, int bits)
     benchmark::ClobberMemory();
 }
 
+// The plainest read of a file: read() in 1 MiB pieces, nothing done with
+// the bytes; the baseline of the passes that must read a whole file.
+inline void plainRead(benchmark::State &state, const QString &path)
+{
+    std::vector<char> buffer(1 << 20);
+    for (auto _ : state) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY);
+        qint64 total = 0;
+        for (ssize_t got; (got = ::read(fd, buffer.data(), buffer.size())) > 0;)
+            total += got;
+        ::close(fd);
+        benchmark::DoNotOptimize(total);
+    }
+    state.SetBytesProcessed(state.iterations() * QFile(path).size());
+}
+
 #endif // VARNEL_PLAINLOAD_H

@@ -1,6 +1,8 @@
 #ifndef VARNEL_PLAINRASTER_H
 #define VARNEL_PLAINRASTER_H
 
+#include "palette.h"
+
 #include <QImage>
 #include <QVector>
 #include <QtGlobal>
@@ -21,6 +23,9 @@ struct PlainRasterCase
     qint64 offsetY = 0;
     int cursor = 0;
     int anchor = 0;
+    // Samples from here on are pending and drawn in pendingColor; none
+    // when negative.
+    qint64 ready = -1;
 };
 
 // `Samples` is any container of quint8 with size() and operator[].
@@ -46,6 +51,10 @@ inline void plainRaster(QImage &image, const PlainRasterCase &c, const Samples &
             if (!(n > position))
                 continue;
             const int k = int(position);
+            if (c.ready >= 0 && k >= c.ready) {
+                image.setPixel(x, y, pendingColor);
+                continue;
+            }
             const int v = samples[k];
             image.setPixel(x, y, colorOf(colors, v));
             if (first <= k && k <= last)

@@ -124,3 +124,8 @@ QStringList MessageRecorder::messages() const
 {
     return recordedMessages;
 }
+
+std::shared_ptr<const MemorySampleSource> memorySource(const SampleVector &samples, int bitsPerSample)
+{
+    return std::make_shared<const MemorySampleSource>(samples, bitsPerSample);
+}

@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <QtTest>
 
+#include "memorysamplesource.h"
+
 #include <functional>
+#include <memory>
 
 class MainWindow;
 class QFileDialog;
@@ -24,6 +27,9 @@ QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArra
 QByteArray randomBits(int length, quint32 seed);
 // `size` random bytes, the same for the same seed.
 QByteArray randomBytes(int size, quint32 seed);
+
+// A copy of `samples` as the source a view draws.
+std::shared_ptr<const MemorySampleSource> memorySource(const SampleVector &samples, int bitsPerSample = 1);
 
 // Runs `action` on the next modal widget once it is shown (polled from a
 // timer, so a dialog opened by the code under test gets answered). Gives up

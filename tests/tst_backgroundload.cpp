@@ -108,7 +108,7 @@ void TestBackgroundLoad::endDuringLoad()
 
     QVERIFY(shownWhileLoading);
     QVERIFY2(passesAfterAction >= 0 && passesAfterAction <= 1, qPrintable(QString::number(passesAfterAction)));
-    const int size = window.sampleData().size();
+    const int size = window.loadedSamples()->data().size();
     QVERIFY2(size > 0 && size < longSamples && size % 1000 == 0, qPrintable(QString::number(size)));
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(size));
     // The status bar says how far the load came.
@@ -150,6 +150,8 @@ void TestBackgroundLoad::abortWhileRunningFreely()
         QVERIFY(file.resize(size));
     }
     MainWindow window;
+    // Read into memory, as files above the threshold are not.
+    window.fileSession().setMemoryThreshold(size);
     window.setLoadEventInterval(1);
     int polls = 0;
     const LoadWatcher canceller(window, [&polls](QProgressDialog *progress) {
@@ -160,12 +162,12 @@ void TestBackgroundLoad::abortWhileRunningFreely()
     QVERIFY(window.isLoading());
     QVERIFY(waitForLoad(window));
     QVERIFY(polls >= 1);
-    const int loaded = window.sampleData().size();
+    const int loaded = window.loadedSamples()->data().size();
     QVERIFY2(loaded > 0 && loaded < size && loaded % 1000 == 0, qPrintable(QString::number(loaded)));
     const QByteArray content = randomBits(lead, 5);
     for (int i = 0; i < loaded; ++i) {
         const int expected = i < lead ? content.at(i) - '0' : 0;
-        if (window.sampleData().at(i) != expected)
+        if (window.loadedSamples()->data().at(i) != expected)
             QFAIL(qPrintable(QStringLiteral("sample %1 differs").arg(i)));
     }
     QFile::remove(path);
@@ -176,7 +178,7 @@ void TestBackgroundLoad::outOfMemoryBox()
     MainWindow window;
     window.show();
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("small.txt"), QByteArray("0110"))));
-    QCOMPARE(window.sampleData().size(), 4);
+    QCOMPARE(window.loadedSamples()->data().size(), 4);
 
     SampleVector::setAllocationLimit(1 << 20);
     QStringList texts;
@@ -195,23 +197,23 @@ void TestBackgroundLoad::outOfMemoryBox()
     QCOMPARE(texts, QStringList{QStringLiteral("File %1 is too large for the memory").arg(big)});
     QCOMPARE(dialogsAlive, 0);
     QVERIFY(!QApplication::activeModalWidget());
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
 
     // With memory again, the same window loads as before.
     SampleVector::setAllocationLimit(-1);
     QVERIFY(openAndWait(window, big));
-    QCOMPARE(window.sampleData().size(), 2 << 20);
+    QCOMPARE(window.loadedSamples()->data().size(), 2 << 20);
 }
 
 void TestBackgroundLoad::memoryGivenBack()
 {
     MainWindow window;
     QVERIFY(openAndWait(window, longFile));
-    QCOMPARE(window.sampleData().size(), longSamples);
+    QCOMPARE(window.loadedSamples()->data().size(), longSamples);
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("seven.txt"), QByteArray("0110110"))));
-    QCOMPARE(window.sampleData().size(), 7);
-    QCOMPARE(window.sampleData().capacity(), 7);
+    QCOMPARE(window.loadedSamples()->data().size(), 7);
+    QCOMPARE(window.loadedSamples()->data().capacity(), 7);
 }
 
 void TestBackgroundLoad::vectorKeepsOrReturnsMemory_data()

@@ -40,7 +40,7 @@ void enter(QLineEdit *edit, const QString &text)
 
 QVector<quint8> loadedSamples(const MainWindow &window)
 {
-    const SampleVector &samples = window.sampleData();
+    const SampleVector &samples = window.loadedSamples()->data();
     return QVector<quint8>(samples.cbegin(), samples.cend());
 }
 
@@ -259,8 +259,10 @@ void TestBadInput::oneLineOf100MB()
     }
 
     MainWindow window;
+    // Read into memory, as files above the threshold are not.
+    window.fileSession().setMemoryThreshold(size);
     QVERIFY(openAndWait(window, path));
-    const SampleVector &samples = window.sampleData();
+    const SampleVector &samples = window.loadedSamples()->data();
     QCOMPARE(samples.size(), size);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(size));
 
@@ -406,7 +408,7 @@ void TestBadInput::fileWithoutReadAccess()
     QCOMPARE(watcher.titles, QStringList{QStringLiteral("Error")});
     QCOMPARE(watcher.texts, QStringList{QStringLiteral("Bin file %1 not open").arg(path)});
     QCOMPARE(window.windowTitle(), QStringLiteral("secret.txt - Varnel"));
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
 #endif
 }
 

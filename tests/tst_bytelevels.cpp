@@ -3,7 +3,10 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
-// Where a row that ends in padding starts, over generated rows of bytes.
+#include <cmath>
+
+// Where a row or a frame starts after padding or a header, over generated
+// bytes.
 class TestByteLevels : public QObject
 {
     Q_OBJECT
@@ -13,6 +16,8 @@ private slots:
     void rowStartAfterPadding();
     void rowStartAfterHeader_data();
     void rowStartAfterHeader();
+    void frameStartAfterHeader_data();
+    void frameStartAfterHeader();
 };
 
 void TestByteLevels::rowStartAfterPadding_data()
@@ -90,6 +95,60 @@ void TestByteLevels::rowStartAfterHeader()
     }
     const CharSignal signal(bytes.constData(), bytes.size(), 8);
     QCOMPARE(::rowStartAfterHeader(signal, row), start);
+}
+
+void TestByteLevels::frameStartAfterHeader_data()
+{
+    QTest::addColumn<int>("header");      // random bytes before the first frame
+    QTest::addColumn<int>("channels");    // of one tone, alike
+    QTest::addColumn<int>("sampleBytes"); // little-endian, signed from 2 bytes on
+    QTest::addColumn<bool>("zeroEnd");    // the header ends in zero bytes, as a small length does
+    QTest::addColumn<bool>("tone");       // false: random bytes after the header
+    QTest::addColumn<qint64>("start");    // the character expected, or -1
+
+    QTest::newRow("stereo 8-bit after 44 bytes") << 44 << 2 << 1 << false << true << qint64(0);
+    QTest::newRow("stereo 16-bit after 44 bytes") << 44 << 2 << 2 << false << true << qint64(0);
+    QTest::newRow("a header end that fits the first sample") << 44 << 2 << 2 << true << true << qint64(0);
+    QTest::newRow("stereo 16-bit after 52 bytes") << 52 << 2 << 2 << false << true << qint64(0);
+    QTest::newRow("stereo 24-bit after 80 bytes") << 80 << 2 << 3 << false << true << qint64(8 * 2);
+    QTest::newRow("stereo 24-bit after 86 bytes") << 86 << 2 << 3 << true << true << qint64(8 * 2);
+    QTest::newRow("stereo 24-bit after 90 bytes") << 90 << 2 << 3 << false << true << qint64(0);
+    QTest::newRow("mono 16-bit after 45 bytes") << 45 << 1 << 2 << false << true << qint64(8);
+    QTest::newRow("mono 24-bit after 58 bytes") << 58 << 1 << 3 << false << true << qint64(8);
+    QTest::newRow("no header") << 0 << 2 << 2 << false << true << qint64(-1);
+    QTest::newRow("random bytes") << 44 << 2 << 2 << false << false << qint64(-1);
+}
+
+void TestByteLevels::frameStartAfterHeader()
+{
+    QFETCH(int, header);
+    QFETCH(int, channels);
+    QFETCH(int, sampleBytes);
+    QFETCH(bool, zeroEnd);
+    QFETCH(bool, tone);
+    QFETCH(qint64, start);
+
+    QRandomGenerator random(13);
+    QVector<quint8> bytes(header);
+    for (int i = 0; i < header; ++i)
+        bytes[i] = zeroEnd && i >= header - 2 ? 0 : quint8(random.bounded(256));
+    // 440 Hz at 8000 frames a second with a little noise, from a zero crossing.
+    const double full = std::ldexp(1.0, 8 * sampleBytes - 1);
+    for (int i = 0; i < 12000; ++i) {
+        for (int ch = 0; ch < channels; ++ch) {
+            const double wave = 0.5 * std::sin(2 * M_PI * 440.0 * i / 8000.0) + 0.01 * (random.generateDouble() - 0.5);
+            qint64 value = qint64(std::floor(wave * (full - 1)));
+            if (sampleBytes == 1)
+                value += 128;
+            for (int b = 0; b < sampleBytes; ++b)
+                bytes.push_back(tone ? quint8(quint64(value) >> (8 * b)) : quint8(random.bounded(256)));
+        }
+    }
+    const CharSignal signal(bytes.constData(), bytes.size(), 8);
+    const qint64 frame = channels * sampleBytes;
+    // Where one channel's samples start, as the sample frame's columns show.
+    const qint64 sampleStart = header % sampleBytes;
+    QCOMPARE(::frameStartAfterHeader(signal, frame, sampleStart, sampleBytes), start);
 }
 
 QTEST_GUILESS_MAIN(TestByteLevels)

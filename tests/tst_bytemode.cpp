@@ -33,7 +33,7 @@ private slots:
     void hint();
     void settingsKey_data();
     void settingsKey();
-    void capPastTwoGigasamples();
+    void noCapPastTwoGigasamples();
     void cliInputOption_data();
     void cliInputOption();
 
@@ -196,28 +196,28 @@ void TestByteMode::windowReadsBytes()
     window.comboBoxInput->setCurrentIndex(1);
     QVERIFY(waitForLoad(window));
     QCOMPARE(window.comboBoxInput->currentText(), QStringLiteral("Bytes, MSB first"));
-    QCOMPARE(window.sampleData().size(), 24);
+    QCOMPARE(window.loadedSamples()->data().size(), 24);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 24"));
     QCOMPARE(window.windowTitle(), QStringLiteral("three.bin - Varnel"));
-    QCOMPARE(QVector<quint8>(window.sampleData().cbegin(), window.sampleData().cend()),
+    QCOMPARE(QVector<quint8>(window.loadedSamples()->data().cbegin(), window.loadedSamples()->data().cend()),
              textValues(bitText(bytes, false), 1, 0));
 
     enter(window.cntBitLineEdit, QStringLiteral("5"));
-    QCOMPARE(QVector<quint8>(window.sampleData().cbegin(), window.sampleData().cend()),
+    QCOMPARE(QVector<quint8>(window.loadedSamples()->data().cbegin(), window.loadedSamples()->data().cend()),
              textValues(bitText(bytes, false), 5, 0));
     QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 32);
     enter(window.numBlockLineEdit, QStringLiteral("2"));
-    QCOMPARE(QVector<quint8>(window.sampleData().cbegin(), window.sampleData().cend()),
+    QCOMPARE(QVector<quint8>(window.loadedSamples()->data().cbegin(), window.loadedSamples()->data().cend()),
              textValues(bitText(bytes, false), 5, 2));
     // Past the end: brought to the end (4 samples of 5 bits), nothing shown.
     enter(window.numBlockLineEdit, QStringLiteral("9"));
     QCOMPARE(window.numBlockLineEdit->text(), QStringLiteral("4"));
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
 
     enter(window.numBlockLineEdit, QStringLiteral("0"));
     window.comboBoxInput->setCurrentIndex(2);
     QVERIFY(waitForLoad(window));
-    QCOMPARE(QVector<quint8>(window.sampleData().cbegin(), window.sampleData().cend()),
+    QCOMPARE(QVector<quint8>(window.loadedSamples()->data().cbegin(), window.loadedSamples()->data().cend()),
              textValues(bitText(bytes, true), 5, 0));
 }
 
@@ -236,7 +236,7 @@ void TestByteMode::copyGivesBits()
     window.actionCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(text.mid((4 + 10) * 3, 21)));
     // Past the end: what there is.
-    const int last = window.sampleData().size() - 2;
+    const int last = window.loadedSamples()->data().size() - 2;
     emit window.photoWidget->sigSelChanged(last, 10);
     window.actionCopy->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromLatin1(text.mid((4 + last) * 3, 6)));
@@ -247,14 +247,26 @@ void TestByteMode::hint()
     MainWindow window;
     auto *hintLabel = window.findChild<QLabel *>(QStringLiteral("labelInputHint"));
     QVERIFY(hintLabel);
-    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("bits.txt"), QByteArray("0110\n1001\n"))));
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("plain.txt"), QByteArray("01101001"))));
     QVERIFY(hintLabel->isHidden());
+    // Line breaks are read as samples: the hint names the mode that skips them.
+    QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("bits.txt"), QByteArray("0110\n1001\n"))));
+    QVERIFY(!hintLabel->isHidden());
+    QVERIFY(hintLabel->text().contains(QStringLiteral("line breaks")));
+    QVERIFY(hintLabel->text().contains(QStringLiteral("\"Text 0/1, others skipped\"")));
+    window.comboBoxInput->setCurrentIndex(3);
+    QVERIFY(waitForLoad(window));
+    QVERIFY(hintLabel->isHidden());
+    QCOMPARE(window.loadedSamples()->data().size(), 8);
+    window.comboBoxInput->setCurrentIndex(0);
+    QVERIFY(waitForLoad(window));
+    QVERIFY(!hintLabel->isHidden());
 
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("binary.bin"), randomBytes(70000, 6))));
     QVERIFY(!hintLabel->isHidden());
     QVERIFY(hintLabel->text().contains(QStringLiteral("\"Input:\"")));
     // Nothing else changes for the text load.
-    QCOMPARE(window.sampleData().size(), 70000);
+    QCOMPARE(window.loadedSamples()->data().size(), 70000);
 
     window.comboBoxInput->setCurrentIndex(1);
     QVERIFY(waitForLoad(window));
@@ -271,6 +283,8 @@ void TestByteMode::settingsKey_data()
     QTest::newRow("text") << QByteArray("text") << 0;
     QTest::newRow("bytes-msb") << QByteArray("bytes-msb") << 1;
     QTest::newRow("bytes-lsb") << QByteArray("bytes-lsb") << 2;
+    QTest::newRow("text-01") << QByteArray("text-01") << 3;
+    QTest::newRow("unpacked") << QByteArray("unpacked") << 4;
 }
 
 void TestByteMode::settingsKey()
@@ -286,13 +300,16 @@ void TestByteMode::settingsKey()
         if (!stored.isNull())
             ini.write("[File]\nInput=" + stored + "\n");
     }
-    const QStringList names{QStringLiteral("text"), QStringLiteral("bytes-msb"), QStringLiteral("bytes-lsb")};
+    const QStringList names{QStringLiteral("text"), QStringLiteral("bytes-msb"), QStringLiteral("bytes-lsb"),
+                            QStringLiteral("text-01"), QStringLiteral("unpacked")};
+    // The byte 0x01: a character, eight bits, no "0"/"1" character, one unpacked bit.
+    const int loadedSizes[] = {1, 8, 8, 0, 1};
     {
         MainWindow window;
         QCOMPARE(window.comboBoxInput->currentIndex(), index);
         // The choice is used by the next load.
         QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("k.bin"), QByteArray("\x01", 1))));
-        QCOMPARE(window.sampleData().size(), index == 0 ? 1 : 8);
+        QCOMPARE(window.loadedSamples()->data().size(), loadedSizes[index]);
         window.close();
     }
     const QSettings settings(settingsPath(), QSettings::IniFormat);
@@ -300,9 +317,10 @@ void TestByteMode::settingsKey()
     QCOMPARE(settings.value(QStringLiteral("Path/RecentFilePath")).toString(), dir.filePath(QStringLiteral("k.bin")));
 }
 
-void TestByteMode::capPastTwoGigasamples()
+void TestByteMode::noCapPastTwoGigasamples()
 {
-    // 2^28 + 10 bytes: 2^31 + 80 one-bit samples, sparse on disk.
+    // 2^28 + 10 bytes: 2^31 + 80 one-bit samples, sparse on disk. No load
+    // holds them: the file opens mapped, whole, without a progress dialog.
     const QString path = writeFile(dir, QStringLiteral("huge.bin"), QByteArray("\x80", 1));
     QFile huge(path);
     QVERIFY(huge.resize((qint64(1) << 28) + 10));
@@ -310,19 +328,20 @@ void TestByteMode::capPastTwoGigasamples()
     MainWindow window;
     window.setLoadEventInterval(0);
     window.comboBoxInput->setCurrentIndex(1);
-    int cancelled = 0;
-    const LoadWatcher canceller(window, [&cancelled](QProgressDialog *progress) {
-        cancelled += !progress->wasCanceled();
-        progress->cancel();
-    });
+    int dialogs = 0;
+    const LoadWatcher watcher(window, [&dialogs](QProgressDialog *) { ++dialogs; });
     QVERIFY(openAndWait(window, path));
     huge.remove();
 
-    QCOMPARE(cancelled, 1);
-    QCOMPARE(window.windowTitle(), QStringLiteral("huge.bin (only 2Gb) - Varnel"));
-    QCOMPARE(window.sampleData().size(), 1000);
-    QCOMPARE(int(window.sampleData().at(0)), 1);
-    QVERIFY(std::all_of(window.sampleData().cbegin() + 1, window.sampleData().cend(), [](quint8 v) { return v == 0; }));
+    QCOMPARE(dialogs, 0);
+    QCOMPARE(window.windowTitle(), QStringLiteral("huge.bin - Varnel"));
+    const SampleSnapshot source = window.source();
+    QCOMPARE(source->sampleCount(), (qint64(1) << 31) + 80);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg((qint64(1) << 31) + 80));
+    QCOMPARE(source->valueAt(0), 1);
+    QCOMPARE(source->valueAt(1), 0);
+    QCOMPARE(source->valueAt((qint64(1) << 31) + 79), 0);
+    QCOMPARE(source->valueAt((qint64(1) << 31) + 80), -1);
 }
 
 void TestByteMode::cliInputOption_data()

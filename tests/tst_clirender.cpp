@@ -1,4 +1,5 @@
 #include "cli.h"
+#include "gappedstream.h"
 #include "palette.h"
 #include "plainraster.h"
 #include "raster.h"
@@ -24,6 +25,8 @@ private slots:
     void rendersRaster();
     void refuses_data();
     void refuses();
+    void rowsAtMatches_data();
+    void rowsAtMatches();
 };
 
 namespace {
@@ -177,6 +180,25 @@ void TestCliRender::refuses_data()
     // 3000 samples at period 2 and point 1: 1500 rows fit; 2 x 1500 at
     // point 40 is 80 x 60 000 pixels, and period 999999 at point 40 is
     // 39 999 960 pixels wide.
+    QTest::newRow("rows at a bad pattern")
+        << QStringList{"render", "--rows-at", "10x1", "-o", out, "FILE"} << int(CliUsageError)
+        << "varnel-cli: --rows-at takes a pattern of 0 and 1: \"x\" at 3 is not a "
+           "bit: type 0 and 1, with spaces or _ between them as you like\n";
+    QTest::newRow("rows at and a period")
+        << QStringList{"render", "--rows-at", "101", "--period", "8", "-o", out, "FILE"} << int(CliUsageError)
+        << "varnel-cli: render takes --period or --rows-at, not both\n";
+    QTest::newRow("rows at, width 0") << QStringList{"render", "--rows-at", "101", "--width", "0", "-o", out, "FILE"}
+                                      << int(CliUsageError)
+                                      << "varnel-cli: --width takes a whole number of 1 or more, not '0'\n";
+    QTest::newRow("rows at, errors 9") << QStringList{"render", "--rows-at", "101", "--errors", "9", "-o", out, "FILE"}
+                                       << int(CliUsageError)
+                                       << "varnel-cli: --errors takes a whole number from 0 to 8, not '9'\n";
+    QTest::newRow("rows at, too wide")
+        << QStringList{"render", "--rows-at", "1", "--width", "100000", "--point", "40", "-o", out, "EMPTYISH"}
+        << int(CliUsageError)
+        << "varnel-cli: the picture would be 1200000 × 40 pixels, more than a render may have "
+           "(at most 1000000 pixels on a side and 268435456 (2^28) pixels in all); choose a "
+           "smaller --point, a smaller --width or fewer --rows\n";
     QTest::newRow("too wide") << QStringList{"render", "--period", "999999", "--point", "40", "-o", out, "FILE"}
                               << int(CliUsageError)
                               << "varnel-cli: the picture would be 39999960 × 40 pixels, more than a render may have "
@@ -195,9 +217,12 @@ void TestCliRender::refuses()
     const QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("bits.txt"), randomBits(3000, 1));
     const QString empty = writeFile(dir, QStringLiteral("empty.txt"), QByteArray());
+    // One long row of zeros: no match of "1" to cut it.
+    const QString zeros = writeFile(dir, QStringLiteral("zeros.txt"), QByteArray(30000, '0'));
     QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("folder")));
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^FILE$")), file);
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^EMPTY$")), empty);
+    arguments.replaceInStrings(QRegularExpression(QStringLiteral("^EMPTYISH$")), zeros);
     message.replace(QStringLiteral("EMPTY"), empty);
 
     const Run run = runCli(arguments, dir.path());
@@ -205,6 +230,93 @@ void TestCliRender::refuses()
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QString());
     QCOMPARE(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.png")}), QStringList());
+}
+
+void TestCliRender::rowsAtMatches_data()
+{
+    QTest::addColumn<int>("syncLength");
+    QTest::addColumn<double>("flips");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("point");
+    QTest::addColumn<double>("framesAtZero"); // the share of frames that must start a row
+
+    // Frames are 16 to 24 + 100 + 0 to 1000 samples apart.
+    QTest::newRow("clean, frames within the width") << 16 << 0.0 << 0 << 1200 << 1 << 1.0;
+    QTest::newRow("clean, long frames continue") << 24 << 0.0 << 0 << 300 << 2 << 1.0;
+    QTest::newRow("2% flipped, errors 2") << 16 << 0.02 << 2 << 1200 << 1 << 0.99;
+}
+
+// Each frame's sync word starts a row at column 0; read back row by row the
+// picture holds every sample once, in order; it is as wide as the widest
+// row and a point high for every row.
+void TestCliRender::rowsAtMatches()
+{
+    QFETCH(int, syncLength);
+    QFETCH(double, flips);
+    QFETCH(int, errors);
+    QFETCH(int, width);
+    QFETCH(int, point);
+    QFETCH(double, framesAtZero);
+
+    GappedStream stream;
+    stream.sync = randomWord(syncLength, quint32(syncLength));
+    stream.flips = flips;
+    stream.length = 150000;
+    QVector<qint64> frames;
+    const QByteArray text = stream.characters(&frames);
+    const QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("gapped.txt"), text);
+    const QString out = dir.filePath(QStringLiteral("rows.png"));
+    const Run run =
+        runCli({QStringLiteral("render"), QStringLiteral("--rows-at"), QString::fromLatin1(stream.sync),
+                QStringLiteral("--errors"), QString::number(errors), QStringLiteral("--width"), QString::number(width),
+                QStringLiteral("--point"), QString::number(point), QStringLiteral("-o"), out, file},
+               dir.path());
+    QCOMPARE(run.err, QString());
+    QCOMPARE(run.exitCode, int(CliSuccess));
+    const QImage image(out);
+    QVERIFY(!image.isNull());
+
+    // The samples of each point row, up to the background.
+    const PaletteTables colors = paletteTables(Palette::HueWheel, 2);
+    QByteArray drawn;
+    QVector<qint64> rowStarts;
+    int widest = 0;
+    for (int y = 0; y < image.height(); y += point) {
+        rowStarts << drawn.size();
+        int x = 0;
+        for (; x < image.width(); x += point) {
+            const QRgb pixel = image.pixel(x, y);
+            if (pixel == viewBackground)
+                break;
+            QVERIFY(pixel == colors.plain[0] || pixel == colors.plain[1]);
+            drawn += pixel == colors.plain[1] ? '1' : '0';
+        }
+        widest = std::max(widest, x / point);
+        QVERIFY(x / point <= width);
+        // A point row is point pixels high, all alike.
+        for (int dy = 1; dy < point; ++dy)
+            QCOMPARE(image.pixel(0, y + dy), image.pixel(0, y));
+    }
+    QCOMPARE(drawn, text);
+    QCOMPARE(image.width(), widest * point);
+    QCOMPARE(image.height() % point, 0);
+    int atZero = 0;
+    for (const qint64 frame : frames)
+        atZero += std::binary_search(rowStarts.begin(), rowStarts.end(), frame) ? 1 : 0;
+    QVERIFY2(atZero >= framesAtZero * frames.size(),
+             qPrintable(QStringLiteral("%1 of %2 frames at column 0").arg(atZero).arg(frames.size())));
+    // Rows start only at matches, at the first sample, or where the row
+    // before is full.
+    for (int r = 1; r < rowStarts.size(); ++r) {
+        const qint64 start = rowStarts[r];
+        const bool full = start - rowStarts[r - 1] == width;
+        int differing = 0;
+        for (int j = 0; j < syncLength && start + j < text.size(); ++j)
+            differing += text[int(start + j)] != stream.sync[j];
+        QVERIFY2(full || differing <= errors, qPrintable(QString::number(start)));
+    }
 }
 
 QTEST_MAIN(TestCliRender)

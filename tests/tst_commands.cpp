@@ -659,7 +659,7 @@ void TestCommands::rowReadout()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("rows.txt"), content)));
-    QCOMPARE(window.sampleData().size(), content.size());
+    QCOMPARE(window.loadedSamples()->data().size(), content.size());
     setPeriod(window, period);
     QCOMPARE(window.labelStatusRow->text(), text);
 }
@@ -734,7 +734,7 @@ void TestCommands::selectionSurvivesNewFile()
     QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
 
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("second.txt"), "0123456789")));
-    QCOMPARE(window.sampleData().size(), 10);
+    QCOMPARE(window.loadedSamples()->data().size(), 10);
     QVERIFY(window.actionCopy->isEnabled());
     QCOMPARE(window.labelStatusSel->text(), QStringLiteral("Sel: 3"));
 

@@ -133,7 +133,7 @@ void TestCopy::zeroLengthReport()
     window.comboBoxInput->setCurrentIndex(inputIndex);
     window.openFile(writeFile(dir, QStringLiteral("data.bin"), content));
     waitForLoad(window);
-    QCOMPARE(window.sampleData().isEmpty(), content.isEmpty());
+    QCOMPARE(window.loadedSamples()->data().isEmpty(), content.isEmpty());
     emit window.photoWidget->sigSelChanged(3, 2);
     emit window.photoWidget->sigSelChanged(3, 0);
     QCOMPARE(window.actionCopy->isEnabled(), copyEnabled);
@@ -225,14 +225,12 @@ void TestCopy::positionsBeyond31Bits()
     QVERIFY(openAndWait(window, writeFile(smallDir, QStringLiteral("small.txt"), "01")));
     enterInput(window.cntBitLineEdit, 8);
 
-    // Reading gigabytes of NUL bytes would take long: both loads stop after
-    // their first chunk.
-    const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
+    // Gigabytes: the file opens mapped, whole, and so it stays from "Start:".
     QVERIFY(openAndWait(window, path));
-    QCOMPARE(window.sampleData().size(), 1000);
+    QCOMPARE(window.source()->sampleCount(), fileSize / 8);
     enterInput(window.numBlockLineEdit, start);
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
-    QCOMPARE(window.sampleData().size(), int(qMin<qint64>(1000, fileSize / 8 - start)));
+    QCOMPARE(window.source()->sampleCount(), fileSize / 8 - start);
 
     QCOMPARE(copySelection(window, selStart, 2), QString::fromLatin1(marker));
     QCOMPARE(copySelection(window, selStart - 1, 1), QStringLiteral("xxxxxxxx"));
@@ -260,7 +258,7 @@ void TestCopy::doesNotCopyDuringLoad()
     QCOMPARE(clipboardText(), untouched);
     // The load read on from where it was, untouched by the copy.
     QByteArray loaded;
-    for (const quint8 value : window.sampleData())
+    for (const quint8 value : window.loadedSamples()->data())
         loaded += char('0' + value);
     QCOMPARE(loaded, content);
 
@@ -355,14 +353,14 @@ void TestCopy::copiesCharactersShown()
     QVERIFY(openAndWait(window, path));
     enterInput(window.cntBitLineEdit, bits);
     enterInput(window.numBlockLineEdit, start);
-    QVERIFY(window.sampleData().size() >= selStart + selLength);
+    QVERIFY(window.loadedSamples()->data().size() >= selStart + selLength);
 
     const QString expected = shownCharacters(path, bits, start).mid(selStart * bits, selLength * bits);
     QCOMPARE(expected.size(), selLength * bits);
     QCOMPARE(copySelection(window, selStart, selLength), expected);
     // Those are the characters the samples were cut from.
     for (int i = 0; i < selLength; ++i)
-        QCOMPARE(int(window.sampleData().at(selStart + i)),
+        QCOMPARE(int(window.loadedSamples()->data().at(selStart + i)),
                  int(quint8(expected.mid(i * bits, bits).toInt(nullptr, 2))));
 }
 

@@ -122,8 +122,8 @@ void TestCopyThenLoad::loadAfterCopy()
              qPrintable(QStringLiteral("%1 bytes read for a file of %2").arg(read).arg(size)));
 
     const QVector<quint8> expected = referenceSamples(loadedPath, bits, 0);
-    QCOMPARE(window.sampleData().size(), expected.size());
-    QCOMPARE(firstDifference(window.sampleData(), expected), -1);
+    QCOMPARE(window.loadedSamples()->data().size(), expected.size());
+    QCOMPARE(firstDifference(window.loadedSamples()->data(), expected), -1);
 }
 
 VARNEL_TEST_MAIN(TestCopyThenLoad)

@@ -1,4 +1,5 @@
 #include "dphoto.h"
+#include "testsupport.h"
 
 #include <QtTest>
 
@@ -112,7 +113,7 @@ void TestDPhoto::properties()
     const SampleVector samples = sequence(40, 2);
     showAt(view, 200, 100);
     QVERIFY(view.setProperty("colorCnt", 2));
-    view.setData(&samples);
+    view.setData(memorySource(samples));
     QVERIFY(view.colors());
     QCOMPARE(view.property("colorCnt"), QVariant(2));
 
@@ -197,7 +198,7 @@ void TestDPhoto::strips()
     showAt(view, 800, 600);
     view.setColorCnt(2);
     view.setStrLength(400);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
 
     const QImage &image = horizontal ? view.hBarRaster() : view.vBarRaster();
     const QPoint pixel = horizontal ? QPoint(along, across) : QPoint(across, along);
@@ -220,8 +221,8 @@ void TestDPhoto::stripsWithoutSamples()
     showAt(view, 300, 200);
     view.setColorCnt(2);
     if (emptyVector) {
-        view.setData(&full);
-        view.setData(&empty);
+        view.setData(memorySource(full));
+        view.setData(memorySource(empty));
     }
     for (const QImage *image : {&view.hBarRaster(), &view.vBarRaster()}) {
         QVERIFY(!image->isNull());
@@ -247,7 +248,7 @@ void TestDPhoto::workedExample()
     showAt(view, 112, 92);
     view.setColorCnt(16);
     view.setStrLength(2.5);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
 
     const QImage &raster = view.viewRaster();
     QCOMPARE(raster.size(), QSize(100, 80));
@@ -278,7 +279,7 @@ void TestDPhoto::fractionalPeriodColumnLimit()
     view.setColorCnt(16);
     view.setPointSize(3);
     view.setStrLength(7.5);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
 
     const QImage &raster = view.viewRaster();
     // Row 1 (pixel rows 3..5), column 21: position 7.5 + 7 = 14.5.
@@ -308,7 +309,7 @@ void TestDPhoto::selection()
     showAt(view, 112, 92);
     view.setColorCnt(16);
     view.setStrLength(4);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
     view.setFocus();
 
     // Walk to the anchor, then extend with Shift to the cursor.
@@ -338,7 +339,7 @@ void TestDPhoto::partialLastRow()
     showAt(view, 112, 92);
     view.setColorCnt(16);
     view.setStrLength(4);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
 
     const QImage &raster = view.viewRaster();
     QCOMPARE(hex(raster.pixel(2, 12)), hex(view.colors()[8]));
@@ -372,7 +373,7 @@ void TestDPhoto::valueBeyondTable()
     showAt(view, 112, 92);
     view.setColorCnt(colorCount);
     view.setStrLength(4);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
 
     const QImage &raster = view.viewRaster();
     QCOMPARE(hex(raster.pixel(7, 2)), hex(outOfTableColor));
@@ -402,13 +403,13 @@ void TestDPhoto::shorterDataClampsCursor()
     showAt(view, 112, 92);
     view.setColorCnt(2);
     view.setStrLength(10);
-    view.setData(&longer);
+    view.setData(memorySource(longer));
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(view.cursorPosition(), 99);
     QCOMPARE(view.selectionAnchor(), 99);
 
-    view.setData(&shorter);
+    view.setData(memorySource(shorter));
     QCOMPARE(view.cursorPosition(), expected);
     QCOMPARE(view.selectionAnchor(), expected);
 }
@@ -449,7 +450,7 @@ void TestDPhoto::paintedPicture()
     if (withSamples) {
         view->setColorCnt(4);
         view->setStrLength(7.5);
-        view->setData(&samples);
+        view->setData(memorySource(samples));
     }
 
     const QImage shown = view->grab().toImage().convertToFormat(QImage::Format_RGB32);

@@ -220,7 +220,7 @@ void TestExportImage::visibleViewAsOnScreen()
     QCOMPARE(exported.size(), area.size());
     QVERIFY(samePixels(exported, window.photoWidget->grab(area).toImage()));
     QVERIFY(samePixels(exported, window.photoWidget->viewRaster()));
-    const QRgb selected = window.photoWidget->selectedColors()[window.sampleData().at(0)];
+    const QRgb selected = window.photoWidget->selectedColors()[window.loadedSamples()->data().at(0)];
     QCOMPARE(exported.pixel(0, 0), selected);
 }
 

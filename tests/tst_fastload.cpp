@@ -410,8 +410,8 @@ void TestFastLoad::windowLoadMatches()
     QVERIFY(QMetaObject::invokeMethod(&window, "on_cntBitLineEdit_returnPressed"));
     window.openFile(path);
     const Loaded expected = plainLoad(path, bits, 0);
-    QCOMPARE(window.sampleData().size(), expected.samples.size());
-    QCOMPARE(firstDifference(window.sampleData(), expected.samples), -1);
+    QCOMPARE(window.loadedSamples()->data().size(), expected.samples.size());
+    QCOMPARE(firstDifference(window.loadedSamples()->data(), expected.samples), -1);
     // The picture shares the raster's buffer: after the resizes of showing
     // the window and another render it must still show exactly the raster.
     window.resize(640, 480);
@@ -449,10 +449,10 @@ void TestFastLoad::abortKeepsWholeChunks()
         QVERIFY(openAndWait(window, path));
     }
     QCOMPARE(seenAtCancel, 3000);
-    QCOMPARE(window.sampleData().size(), 3000);
+    QCOMPARE(window.loadedSamples()->data().size(), 3000);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 3000"));
     const Loaded expected = plainLoad(path, 1, 0);
-    QCOMPARE(firstDifference(window.sampleData(), expected.samples.mid(0, 3000)), -1);
+    QCOMPARE(firstDifference(window.loadedSamples()->data(), expected.samples.mid(0, 3000)), -1);
 }
 
 VARNEL_TEST_MAIN(TestFastLoad)

@@ -482,7 +482,7 @@ void TestFind::failedSearchReported()
     QVERIFY(search(window, QStringLiteral("11")));
     QCOMPARE(bar(window)->statusLabel->text(), QStringLiteral("2 matches"));
     SearchRunner &runner = controller(window)->searchRunner();
-    runner.setSearchFunction([](const SearchInput &, const QByteArray &, const SearchProgress &) -> SearchResult {
+    runner.setSearchFunction([](const SearchInput &, const QByteArray &, const SearchProgress &, int) -> SearchResult {
         throw std::runtime_error("disk on fire");
     });
     QTest::keyClick(bar(window)->patternEdit, Qt::Key_0);

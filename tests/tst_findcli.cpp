@@ -66,6 +66,20 @@ void TestFindCli::find_data()
                                                                     "--start", "1",         "1011",   file}
                                          << 0 << "0\n1\n"
                                          << "";
+    // 1011 at 3, 10 and 20; 1010 (one bit off) at 18.
+    QTest::newRow("one error") << text << QStringList{"--errors", "1", "1011", file} << 0 << "3\n10\n18\n20\n"
+                               << "";
+    QTest::newRow("errors 0 is exact") << text << QStringList{"--errors", "0", "1011", file} << 0 << "3\n10\n20\n"
+                                       << "";
+    QTest::newRow("errors, count") << text << QStringList{"--errors", "2", "--count", "1011", file} << 0 << "13\n"
+                                   << "";
+    QTest::newRow("errors, bytes") << msbBytes << QStringList{"--input", "bytes-msb", "--errors", "1", "1011", file}
+                                   << 0 << "3\n10\n18\n20\n"
+                                   << "";
+    QTest::newRow("errors too many") << text << QStringList{"--errors", "9", "1011", file} << 2 << ""
+                                     << "--errors";
+    QTest::newRow("errors not a number") << text << QStringList{"--errors", "two", "1011", file} << 2 << ""
+                                         << "--errors";
     QTest::newRow("no match") << text << QStringList{"1111", file} << 0 << ""
                               << "";
     QTest::newRow("no match, count") << text << QStringList{"--count", "1111", file} << 0 << "0\n"

@@ -1,6 +1,6 @@
 // Files of more samples than one vector holds, made sparse so they take no
-// disk: the load is capped with the "(only %2Gb)" title, can be aborted
-// early, and positions past 2^31 bytes stay exact for the load and the copy.
+// disk: they open mapped and whole, without a load to abort, and positions
+// past 2^31 bytes stay exact for the view and the copy.
 
 #include "findbar.h"
 #include "mainwindow.h"
@@ -48,8 +48,8 @@ class TestHugeInput : public QObject
 
 private slots:
     void initTestCase();
-    void cappedLoadAborts_data();
-    void cappedLoadAborts();
+    void opensWhole_data();
+    void opensWhole();
     void positionsPast2GiB_data();
     void positionsPast2GiB();
 
@@ -63,7 +63,7 @@ void TestHugeInput::initTestCase()
     QVERIFY(dir.isValid());
 }
 
-void TestHugeInput::cappedLoadAborts_data()
+void TestHugeInput::opensWhole_data()
 {
     QTest::addColumn<int>("bits");
     QTest::addColumn<qint64>("extra"); // samples past 2^31
@@ -71,36 +71,32 @@ void TestHugeInput::cappedLoadAborts_data()
     QTest::newRow("8 bits") << 8 << qint64(7);
 }
 
-void TestHugeInput::cappedLoadAborts()
+void TestHugeInput::opensWhole()
 {
     QFETCH(int, bits);
     QFETCH(qint64, extra);
 
-    const QString path = sparseFile(dir, bits * (twoTo31 + extra) + bits - 1);
+    // The last sample spells 1.
+    const QString path = sparseFile(dir, bits * (twoTo31 + extra) + bits - 1, bits * (twoTo31 + extra - 1),
+                                    QByteArray(bits - 1, '0') + '1');
     MainWindow window;
     window.setLoadEventInterval(0);
     setBits(window, dir, bits);
-    int cancelled = 0;
-    const LoadWatcher canceller(window, [&cancelled](QProgressDialog *progress) {
-        cancelled += !progress->wasCanceled();
-        progress->cancel();
-    });
+    int dialogs = 0;
+    const LoadWatcher watcher(window, [&dialogs](QProgressDialog *) { ++dialogs; });
     QVERIFY(openAndWait(window, path));
 
-    QCOMPARE(cancelled, 1);
-    QCOMPARE(window.windowTitle(), QStringLiteral("huge.txt (only %1Gb) - Varnel").arg(2 * bits));
-    // Cancelled after the first chunk: that chunk's samples stay.
-    QCOMPARE(window.sampleData().size(), 1000);
-    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 1000"));
-    QVERIFY(std::all_of(window.sampleData().cbegin(), window.sampleData().cend(), [](quint8 v) { return v == 0; }));
+    QCOMPARE(dialogs, 0);
     QVERIFY(!window.isLoading());
-    // The status bar says both: the load was stopped, and even a whole one
-    // would not have reached the end.
+    QCOMPARE(window.windowTitle(), QStringLiteral("huge.txt - Varnel"));
+    QCOMPARE(window.source()->sampleCount(), twoTo31 + extra);
+    QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(twoTo31 + extra));
+    QCOMPARE(window.source()->valueAt(twoTo31 + extra - 1), 1);
+    QCOMPARE(window.source()->valueAt(twoTo31 + extra - 2), 0);
+    // Nothing was cut short: no note in the status bar.
     const auto *note = window.findChild<QLabel *>(QStringLiteral("labelLoadNote"));
     QVERIFY(note);
-    QCOMPARE(note->text(), QStringLiteral("Load stopped: 1 000 of %1 samples read; only %1 of the %2 samples from "
-                                          "\"Start:\" fit one load: reach the rest through \"Start:\"")
-                               .arg(groupedNumber(largestLoad), groupedNumber(twoTo31 + extra)));
+    QVERIFY(note->isHidden());
 }
 
 void TestHugeInput::positionsPast2GiB_data()
@@ -134,26 +130,17 @@ void TestHugeInput::positionsPast2GiB()
     MainWindow window;
     window.setLoadEventInterval(0);
     setBits(window, dir, bits);
-    // The load of the whole file before "Start:" is set ends at once; the
-    // one of 3000 samples from "Start:" runs to its end.
-    int cancelled = 0;
-    const LoadWatcher canceller(window, [&cancelled](QProgressDialog *progress) {
-        if (progress->maximum() > 3000 && !progress->wasCanceled()) {
-            progress->cancel();
-            ++cancelled;
-        }
-    });
+    // Too large for memory: the file opens mapped, and "Start:" moves it.
     QVERIFY(openAndWait(window, path));
-    QCOMPARE(cancelled, 1);
     enter(window.numBlockLineEdit, QString::number(start));
     QCOMPARE(window.numBlockLineEdit->text(), QString::number(start));
 
-    const SampleVector &samples = window.sampleData();
-    QCOMPARE(samples.size(), 3000);
+    const SampleSnapshot samples = window.source();
+    QCOMPARE(samples->sampleCount(), qint64(3000));
     for (int i = 0; i < values.size(); ++i)
-        QCOMPARE(int(samples.at(index + i)), values.at(i));
-    QCOMPARE(int(samples.at(index - 1)), 0);
-    QCOMPARE(int(samples.at(index + values.size())), 0);
+        QCOMPARE(samples->valueAt(index + i), values.at(i));
+    QCOMPARE(samples->valueAt(index - 1), 0);
+    QCOMPARE(samples->valueAt(index + values.size()), 0);
 
     emit window.photoWidget->sigSelChanged(index, values.size());
     window.actionCopy->trigger();

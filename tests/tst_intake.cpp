@@ -45,7 +45,7 @@ struct Files
 QByteArray samplesOf(const MainWindow &window)
 {
     QByteArray digits;
-    for (const quint8 value : window.sampleData())
+    for (const quint8 value : window.loadedSamples()->data())
         digits += char('0' + value);
     return digits;
 }
@@ -244,7 +244,7 @@ void TestIntake::dropFolderReportsOpenFailure()
     QCOMPARE(boxTitle, QStringLiteral("Error"));
     QCOMPARE(boxText, QStringLiteral("Bin file %1 not open").arg(QDir(files.dir.path()).absolutePath()));
     QCOMPARE(window.windowTitle(), QFileInfo(files.dir.path()).fileName() + QStringLiteral(" - Varnel"));
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
 }
 
 void TestIntake::openDialogOpensChosenFile()

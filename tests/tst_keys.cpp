@@ -78,7 +78,7 @@ void attach(DPhoto &view, const SampleVector &samples, int colorCount, double pe
     view.setColorCnt(colorCount);
     view.setStrLength(period);
     view.setPointSize(pointSize);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
 }
 
 void press(DPhoto &view, const QStringList &keys)
@@ -345,8 +345,8 @@ void TestKeys::moves()
     attach(view, samples, 16, period, pointSize);
     press(view, keys);
 
-    QTEST(view.cursorPosition(), "pos");
-    QTEST(view.selectionAnchor(), "anchor");
+    QTEST(int(view.cursorPosition()), "pos");
+    QTEST(int(view.selectionAnchor()), "anchor");
     QTEST(view.horizontalOffset(), "offsetX");
     QTEST(view.verticalOffset(), "offsetY");
 }
@@ -557,7 +557,7 @@ void TestKeys::pagesLogNothing()
         messages = recorder.messages();
     }
     QCOMPARE(messages, QStringList());
-    QTEST(view.cursorPosition(), "pos");
+    QTEST(int(view.cursorPosition()), "pos");
     QTEST(view.horizontalOffset(), "offsetX");
 }
 
@@ -781,7 +781,7 @@ void TestKeys::upKeepsTheDrawnColumn()
     QCOMPARE(cursorSpy.last().at(0).toInt(), x);
     QCOMPARE(cursorSpy.last().at(1).toInt(), y);
     press(view, {"Down"});
-    QTEST(view.cursorPosition(), "down");
+    QTEST(int(view.cursorPosition()), "down");
 }
 
 void TestKeys::upFollowsTheDrawnRows_data()

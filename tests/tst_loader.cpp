@@ -101,7 +101,7 @@ void TestLoader::bitCounts()
     window.openFile(writeFile(dir, QStringLiteral("bits.txt"), content));
     enter(window.cntBitLineEdit, QString::number(bitCount));
 
-    QCOMPARE(values(window.sampleData()), expected);
+    QCOMPARE(values(window.loadedSamples()->data()), expected);
     QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 1 << bitCount);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected.size()));
     QCOMPARE(window.windowTitle(), QStringLiteral("bits.txt - Varnel"));
@@ -129,7 +129,7 @@ void TestLoader::carriageReturnsLeaveZeros()
     MainWindow window;
     window.openFile(writeFile(dir, QStringLiteral("crlf.txt"), content));
     enter(window.cntBitLineEdit, QString::number(bitCount));
-    QCOMPARE(values(window.sampleData()), expected);
+    QCOMPARE(values(window.loadedSamples()->data()), expected);
 }
 
 void TestLoader::bitInput_data()
@@ -155,11 +155,11 @@ void TestLoader::bitInput()
     MainWindow window;
     window.openFile(writeFile(dir, QStringLiteral("bitinput.txt"), bits(24)));
     enter(window.cntBitLineEdit, QStringLiteral("5")); // some other value first
-    QCOMPARE(window.sampleData().size(), 4);
+    QCOMPARE(window.loadedSamples()->data().size(), 4);
 
     enter(window.cntBitLineEdit, typed);
     QCOMPARE(window.cntBitLineEdit->text(), shown);
-    QCOMPARE(window.sampleData().size(), sampleCount);
+    QCOMPARE(window.loadedSamples()->data().size(), sampleCount);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(sampleCount));
     QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 1 << shown.toInt());
 }
@@ -193,11 +193,11 @@ void TestLoader::startInput()
     window.openFile(writeFile(dir, QStringLiteral("start.txt"), QByteArray("0001101100")));
     enter(window.cntBitLineEdit, QStringLiteral("2"));
     enter(window.numBlockLineEdit, QStringLiteral("1"));
-    QCOMPARE(values(window.sampleData()), (QVector<int>{1, 2, 3, 0}));
+    QCOMPARE(values(window.loadedSamples()->data()), (QVector<int>{1, 2, 3, 0}));
 
     enter(window.numBlockLineEdit, typed);
     QCOMPARE(window.numBlockLineEdit->text(), shown);
-    QCOMPARE(values(window.sampleData()), expected);
+    QCOMPARE(values(window.loadedSamples()->data()), expected);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected.size()));
     QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: %1").arg((expected.size() + 1) / 2));
 }
@@ -216,7 +216,7 @@ void TestLoader::startBeyondNewCount()
     MainWindow window;
     window.openFile(writeFile(dir, QStringLiteral("long.txt"), QByteArray("0101010101")));
     enter(window.numBlockLineEdit, QStringLiteral("8"));
-    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1}));
+    QCOMPARE(values(window.loadedSamples()->data()), (QVector<int>{0, 1}));
 
     if (viaSmallerFile) {
         // Three samples while "Start:" says 8.
@@ -228,14 +228,14 @@ void TestLoader::startBeyondNewCount()
         QCOMPARE(window.numBlockLineEdit->text(), QStringLiteral("2"));
     }
     // The start lies at the end of what the file now holds: nothing to show.
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
     QCOMPARE(window.windowTitle(),
              viaSmallerFile ? QStringLiteral("short.txt - Varnel") : QStringLiteral("long.txt - Varnel"));
 
     // The start now lies at the end: going back to 0 loads the whole file.
     enter(window.numBlockLineEdit, QStringLiteral("0"));
-    QCOMPARE(window.sampleData().size(), viaSmallerFile ? 3 : 2);
+    QCOMPARE(window.loadedSamples()->data().size(), viaSmallerFile ? 3 : 2);
 }
 
 void TestLoader::abortPartWay_data()
@@ -260,7 +260,7 @@ void TestLoader::abortPartWay()
     MainWindow window;
     window.setLoadEventInterval(0);
     QVERIFY(openAndWait(window, first));
-    QCOMPARE(window.sampleData().size(), 4);
+    QCOMPARE(window.loadedSamples()->data().size(), 4);
 
     // Counts the chunks the window sees while the reading thread waits;
     // tries to start other loads, then aborts at the chosen one.
@@ -271,7 +271,7 @@ void TestLoader::abortPartWay()
             return;
         ++passes;
         // The view holds no samples while their memory is being filled.
-        QVERIFY(window.sampleData().isEmpty());
+        QVERIFY(window.loadedSamples()->data().isEmpty());
         window.openFile(first);
         enter(window.cntBitLineEdit, QStringLiteral("2"));
         if (passes != atPass)
@@ -289,14 +289,14 @@ void TestLoader::abortPartWay()
 
     QVERIFY(cancelled);
     QCOMPARE(passes, atPass);
-    QCOMPARE(window.sampleData().size(), expected);
+    QCOMPARE(window.loadedSamples()->data().size(), expected);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(expected));
     // Neither the open nor the "Bit:" input started a load of its own.
     QCOMPARE(window.windowTitle(), QStringLiteral("long10000.txt - Varnel"));
     QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 2);
     const QByteArray content = bits(10000);
     for (int i = 0; i < expected; ++i)
-        QCOMPARE(int(window.sampleData().at(i)), content.at(i) - '0');
+        QCOMPARE(int(window.loadedSamples()->data().at(i)), content.at(i) - '0');
     QVERIFY(!window.findChild<QProgressDialog *>());
 }
 
@@ -340,7 +340,7 @@ void TestLoader::emptyLoadShowsNothing()
     const QString full = writeFile(dir, QStringLiteral("full.txt"), bits(3000));
     window.openFile(full);
     enter(window.cntBitLineEdit, QString::number(bitCount));
-    QVERIFY(!window.sampleData().isEmpty());
+    QVERIFY(!window.loadedSamples()->data().isEmpty());
     const QRect area = window.photoWidget->viewArea();
     QVERIFY(drawnPixels(window.photoWidget->viewRaster()) > 0);
     QVERIFY(drawnPixels(window.photoWidget->grab(area).toImage()) > 0);
@@ -355,7 +355,7 @@ void TestLoader::emptyLoadShowsNothing()
     }
     QCOMPARE(window.windowTitle(),
              how == QLatin1String("open") ? QStringLiteral("tiny.txt - Varnel") : QStringLiteral("full.txt - Varnel"));
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: 0"));
     QCOMPARE(window.labelStatusRow->text(), QStringLiteral("Row: 0"));
     QCOMPARE(window.photoWidget->viewArea(), area);
@@ -375,7 +375,7 @@ void TestLoader::titles()
     QVERIFY(window.blockFrame->isEnabled());
     window.openFile(writeFile(inner, QStringLiteral("second.bin"), QByteArray("0110")));
     QCOMPARE(window.windowTitle(), QStringLiteral("second.bin - Varnel"));
-    QCOMPARE(window.sampleData().size(), 4);
+    QCOMPARE(window.loadedSamples()->data().size(), 4);
 }
 
 void TestLoader::hugeFileTitle_data()
@@ -385,16 +385,16 @@ void TestLoader::hugeFileTitle_data()
     QTest::addColumn<int>("firstValue");
     // The file is a "1" followed by NUL bytes: with 8 bits the first group
     // is no number.
-    QTest::newRow("1 bit") << 1 << QStringLiteral("huge%2.bin (only 2Gb) - Varnel") << 1;
-    QTest::newRow("8 bits") << 8 << QStringLiteral("huge%2.bin (only 16Gb) - Varnel") << 0;
+    QTest::newRow("1 bit") << 1 << QStringLiteral("huge%2.bin - Varnel") << 1;
+    QTest::newRow("8 bits") << 8 << QStringLiteral("huge%2.bin - Varnel") << 0;
 }
 
 void TestLoader::hugeFileTitle()
 {
     QFETCH(int, bitCount);
 
-    // A sparse file with more than 2^31 samples; the load is cancelled at
-    // its first chunk, after the title has been set.
+    // A sparse file with more than 2^31 samples: it opens mapped, whole,
+    // and the title names it as it is, "%2" included.
     const QString path = writeFile(dir, QStringLiteral("huge%2.bin"), QByteArray("1"));
     QFile huge(path);
     QVERIFY(huge.resize((qint64(1) << 31) * bitCount + qint64(10) * bitCount));
@@ -404,15 +404,12 @@ void TestLoader::hugeFileTitle()
     QVERIFY(openAndWait(window, writeFile(dir, QStringLiteral("small.txt"), QByteArray("01100110"))));
     enter(window.cntBitLineEdit, QString::number(bitCount));
 
-    {
-        const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
-        QVERIFY(openAndWait(window, path));
-    }
+    QVERIFY(openAndWait(window, path));
     huge.remove();
 
     QTEST(window.windowTitle(), "title");
-    QCOMPARE(window.sampleData().size(), 1000);
-    QTEST(int(window.sampleData().at(0)), "firstValue");
+    QCOMPARE(window.source()->sampleCount(), (qint64(1) << 31) + 10);
+    QTEST(window.source()->valueAt(0), "firstValue");
 }
 
 void TestLoader::rowReadout_data()
@@ -467,11 +464,11 @@ void TestLoader::folderGivesErrorBox()
     QCOMPARE(text, QStringLiteral("Bin file %1 not open").arg(folder));
     QCOMPARE(buttons, 1);
     QCOMPARE(window.windowTitle(), QStringLiteral("a-folder - Varnel"));
-    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1, 1, 0}));
+    QCOMPARE(values(window.loadedSamples()->data()), (QVector<int>{0, 1, 1, 0}));
 
     // The inputs stay enabled but reload nothing from the closed file.
     enter(window.cntBitLineEdit, QStringLiteral("2"));
-    QCOMPARE(values(window.sampleData()), (QVector<int>{0, 1, 1, 0}));
+    QCOMPARE(values(window.loadedSamples()->data()), (QVector<int>{0, 1, 1, 0}));
 }
 
 // The window reads the command line; the test's own arguments (a function

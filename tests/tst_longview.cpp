@@ -1,4 +1,5 @@
 #include "dphoto.h"
+#include "testsupport.h"
 
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -71,7 +72,7 @@ void TestLongView::init()
     view->setColorCnt(4);
     view->setPointSize(pointSize);
     view->setStrLength(2.0);
-    view->setData(&samples);
+    view->setData(memorySource(samples));
 }
 
 QRgb TestLongView::colorOf(int k, bool selected) const

@@ -29,7 +29,7 @@ struct Fixture
         view.setStrLength(period);
         view.setPointSize(pointSize);
         view.setColorCnt(256);
-        view.setData(&data);
+        view.setData(memorySource(data));
         view.show();
     }
 
@@ -159,6 +159,8 @@ void TestMouse::pressReportsUnsignedValue()
     QFETCH(int, value);
     Fixture f(QSize(100, 100), 8, 4.0, 10);
     f.data[5] = quint8(value);
+    // The view holds a copy of its own.
+    f.view.setData(memorySource(f.data));
     QVERIFY(f.exposed());
     QSignalSpy cur(&f.view, &DPhoto::sigCurPosChanged);
 
@@ -503,7 +505,7 @@ void TestMouse::withoutDataNothingIsSelected()
     view.resize(212, 112);
     view.setStrLength(160.0);
     if (attachEmpty)
-        view.setData(&empty);
+        view.setData(memorySource(empty));
     view.show();
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     QSignalSpy cur(&view, &DPhoto::sigCurPosChanged);

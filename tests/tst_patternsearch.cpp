@@ -36,6 +36,41 @@ Offsets naiveSearch(const QByteArray &text, const QByteArray &pattern)
     return offsets;
 }
 
+// Every start where the text differs from the pattern in at most `errors`
+// characters, none of them other than '0' and '1', and whether it differs
+// at all: one comparison a character.
+struct HammingMatch
+{
+    qint64 offset = 0;
+    bool exact = true;
+    bool operator==(const HammingMatch &other) const { return offset == other.offset && exact == other.exact; }
+};
+
+QVector<HammingMatch> hammingScan(const QByteArray &text, const QByteArray &pattern, int errors)
+{
+    QVector<HammingMatch> found;
+    for (int from = 0; from + pattern.size() <= text.size(); ++from) {
+        int differing = 0;
+        bool broken = false;
+        for (int j = 0; j < pattern.size() && !broken; ++j) {
+            const char c = text[from + j];
+            broken = c != '0' && c != '1';
+            differing += c != pattern[j];
+        }
+        if (!broken && differing <= errors)
+            found.push_back({from, differing == 0});
+    }
+    return found;
+}
+
+QVector<HammingMatch> matchesOf(const MatchSet &matches)
+{
+    QVector<HammingMatch> found;
+    for (qint64 i = 0; i < matches.count(); ++i)
+        found.push_back({matches.at(i), matches.isExact(matches.at(i))});
+    return found;
+}
+
 } // namespace
 
 class TestPatternSearch : public QObject
@@ -48,6 +83,10 @@ private slots:
     void search();
     void randomText_data();
     void randomText();
+    void withErrors_data();
+    void withErrors();
+    void errorsInBytes();
+    void errorsAtTheEnd();
     void matchSetQueries_data();
     void matchSetQueries();
     void stopsWhenAsked();
@@ -211,6 +250,112 @@ void TestPatternSearch::randomText()
     // One-character patterns match too often for a list.
     if (patternLength == 1)
         QVERIFY(result.matches.isBitmap());
+}
+
+void TestPatternSearch::withErrors_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("patternLength");
+    QTest::addColumn<int>("errors");
+    QTest::addColumn<VectorWidth>("widest");
+
+    const std::pair<VectorWidth, const char *> widths[] = {{VectorWidth::Avx2, ""},
+                                                           {VectorWidth::Words64, ", 64-bit words"}};
+    for (const auto &[widest, name] : widths) {
+        for (int errors = 0; errors <= maxPatternErrors; ++errors) {
+            for (const int m : {1, 3, 8, 16, 24, 33, 64}) {
+                // Long enough to cross the blocks the file is read in where
+                // that is quick; the short patterns match nearly everywhere.
+                const int length = m >= 16 ? (1 << 20) + 333 : 20000;
+                QTest::addRow("%d bits, %d errors%s", m, errors, name) << length << m << errors << widest;
+            }
+        }
+        QTest::addRow("65 bits, 3 errors%s", name) << 70000 << 65 << 3 << widest;
+        QTest::addRow("130 bits, 8 errors%s", name) << 70000 << 130 << 8 << widest;
+    }
+}
+
+void TestPatternSearch::withErrors()
+{
+    QFETCH(int, length);
+    QFETCH(int, patternLength);
+    QFETCH(int, errors);
+    QFETCH(VectorWidth, widest);
+
+    limitVectorWidth(widest);
+    const auto restore = qScopeGuard([] { limitVectorWidth(VectorWidth::Avx512); });
+    QByteArray text = randomBits(length, quint32(100 + patternLength * 10 + errors));
+    const QByteArray pattern = randomBits(patternLength, quint32(7 + patternLength));
+    // The pattern planted with 0 up to errors + 1 characters flipped: at
+    // both ends, overlapping itself, and at random places in between.
+    QRandomGenerator random(quint32(errors * 1000 + patternLength));
+    const auto plant = [&](int at, int flips) {
+        QByteArray copy = pattern;
+        for (int f = 0; f < flips; ++f) {
+            const int j = int(random.bounded(patternLength));
+            copy[j] = copy[j] == '0' ? '1' : '0';
+        }
+        text.replace(at, patternLength, copy);
+    };
+    plant(0, errors);
+    plant(text.size() - patternLength, errors);
+    for (int i = 0; i < 200; ++i)
+        plant(int(random.bounded(text.size() - 2 * patternLength)), int(random.bounded(errors + 2)));
+    plant(text.size() / 2, 0);
+    plant(text.size() / 2 + std::max(1, patternLength / 3), errors);
+    // Line feeds and other characters, which break a match whatever the errors.
+    for (int i = 97; i < text.size(); i += 4099)
+        text[i] = i % 2 ? '\n' : 'x';
+    const QString path = writeFile(dir, QStringLiteral("errors.txt"), text);
+    const SearchResult result = searchFile(inputFor(path, text.size(), 1, 0), pattern, {}, errors);
+    QCOMPARE(result.status, SearchStatus::Complete);
+    const QVector<HammingMatch> expected = hammingScan(text, pattern, errors);
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(result.matches.count(), qint64(expected.size()));
+    QCOMPARE(matchesOf(result.matches), expected);
+    const auto inexact =
+        std::count_if(expected.begin(), expected.end(), [](const HammingMatch &m) { return !m.exact; });
+    QCOMPARE(result.matches.inexactCount(), qint64(inexact));
+    QVERIFY(errors == 0 || inexact > 0);
+}
+
+// A binary file's bits, both orders, found with errors as the text's are.
+void TestPatternSearch::errorsInBytes()
+{
+    const QByteArray bytes = randomBytes(40000, 3);
+    const QString path = writeFile(dir, QStringLiteral("errors.bin"), bytes);
+    for (const InputMode mode : {InputMode::BytesMsbFirst, InputMode::BytesLsbFirst}) {
+        QByteArray text;
+        for (const char byte : bytes) {
+            for (int k = 0; k < 8; ++k) {
+                const int bit = mode == InputMode::BytesMsbFirst ? 7 - k : k;
+                text.append((uchar(byte) >> bit) & 1 ? '1' : '0');
+            }
+        }
+        const QByteArray pattern = text.mid(1234, 20);
+        const SearchInput input{path, 1, 3, text.size() - 3, mode};
+        const SearchResult result = searchFile(input, pattern, {}, 3);
+        QCOMPARE(result.status, SearchStatus::Complete);
+        const QVector<HammingMatch> expected = hammingScan(text.mid(3), pattern, 3);
+        QVERIFY(expected.size() > 1);
+        QCOMPARE(matchesOf(result.matches), expected);
+    }
+}
+
+// Starts so near the end that the pattern runs past it are no matches,
+// however many bits may differ, and none of them is counted as inexact.
+void TestPatternSearch::errorsAtTheEnd()
+{
+    // 0110 0000, most significant bit first.
+    const QString path = writeFile(dir, QStringLiteral("end.bin"), QByteArray(1, '\x60'));
+    const SearchResult result = searchFile({path, 1, 0, 8, InputMode::BytesMsbFirst}, "0000", {}, 3);
+    QCOMPARE(result.status, SearchStatus::Complete);
+    QCOMPARE(offsetsOf(result.matches), (Offsets{0, 1, 2, 3, 4}));
+    QCOMPARE(result.matches.inexactCount(), qint64(3));
+    for (const qint64 offset : {0, 1, 2})
+        QVERIFY(!result.matches.isExact(offset));
+    for (const qint64 offset : {3, 4})
+        QVERIFY(result.matches.isExact(offset));
 }
 
 void TestPatternSearch::matchSetQueries_data()

@@ -187,12 +187,12 @@ void TestPeriodWindow::alignStartPutsFramesAtColumnZero()
     window.openFile(framesFile);
     PeriodDialog *dialog = findPeriod(window);
     QVERIFY(dialog && !dialog->candidates().empty());
-    const SampleVector before = window.sampleData();
+    const SampleVector before = window.loadedSamples()->data();
     QTest::mouseClick(dialog->buttonAlign, Qt::LeftButton);
     QCOMPARE(window.spinBoxStrLength->value(), 61.25);
     QCOMPARE(window.numBlockLineEdit->text(), QStringLiteral("13"));
-    QTRY_COMPARE(window.sampleData().size(), before.size() - 13);
-    QCOMPARE(window.sampleData().mid(0, 16), before.mid(13, 16));
+    QTRY_COMPARE(window.loadedSamples()->data().size(), before.size() - 13);
+    QCOMPARE(window.loadedSamples()->data().mid(0, 16), before.mid(13, 16));
     // The list now tells the frames start at 0.
     QCOMPARE(dialog->tableCandidates->item(0, 3)->text(), QStringLiteral("0"));
     QCOMPARE(dialog->candidates().front().period, 61.25);
@@ -305,27 +305,29 @@ void TestPeriodWindow::levelsColumnShowsTheChain()
 
 void TestPeriodWindow::partOfALargeFileIsSaid()
 {
-    // 2^28 + 10 bytes: 2^31 + 80 one-bit samples, sparse on disk; the load
-    // is cut short after its first samples.
+    // 2^28 + 10 bytes: 2^31 + 80 one-bit samples, sparse on disk: more than
+    // one search looks at, so the file opens mapped and the search takes
+    // its first samples.
     const QString path = writeFile(dir, QStringLiteral("huge.bin"), QByteArray("\x80\x01", 2));
     QFile huge(path);
     QVERIFY(huge.resize((qint64(1) << 28) + 10));
     MainWindow window;
-    window.setLoadEventInterval(0);
     window.comboBoxInput->setCurrentIndex(1);
-    const LoadWatcher canceller(window, [](QProgressDialog *progress) { progress->cancel(); });
     QVERIFY(openAndWait(window, path));
     huge.remove();
-    const qint64 loaded = window.sampleData().size();
-    QVERIFY(loaded > 0 && loaded < largestLoad);
+    QCOMPARE(window.source()->sampleCount(), (qint64(1) << 31) + 80);
 
-    PeriodDialog *dialog = findPeriod(window);
+    window.actionFindPeriod->trigger();
+    PeriodDialog *dialog = window.periodFinderDialog();
     QVERIFY(dialog);
     QVERIFY2(
         dialog->labelState->text().contains(QStringLiteral("Only the first %1 of the file's %2 samples were searched.")
-                                                .arg(loaded)
+                                                .arg(largestLoad)
                                                 .arg((qint64(1) << 31) + 80)),
         qPrintable(dialog->labelState->text()));
+    // Stopped before it has copied gigabytes.
+    emit dialog->stopRequested();
+    QVERIFY(QTest::qWaitFor([&window] { return !window.isFindingPeriod(); }, 30000));
 }
 
 VARNEL_TEST_MAIN(TestPeriodWindow)

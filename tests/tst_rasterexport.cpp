@@ -1,6 +1,7 @@
 #include "dphoto.h"
 #include "plainraster.h"
 #include "rasterexport.h"
+#include "testsupport.h"
 #include "unprivilegedscope.h"
 #include "wholeraster.h"
 
@@ -180,7 +181,7 @@ void TestRasterExport::matchesView()
 
     DPhoto view;
     view.setColorCnt(colorCount);
-    view.setData(&samples);
+    view.setData(memorySource(samples));
     view.setStrLength(period);
     view.setPointSize(pointSize);
     view.resize(int(extent.width) + 12, int(extent.height) + 12);

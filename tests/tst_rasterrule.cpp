@@ -43,9 +43,11 @@ QVector<QRgb> tableOf(int count, quint32 base)
 // Renders with the fast raster into a buffer that starts dirty, and returns
 // the first pixel that differs from the plain rule, or an empty string. With
 // `before`, the buffer first holds the drawing of that case, and only the
-// rows showing a sample whose selected state changed are drawn again.
+// rows showing a sample whose selected state changed are drawn again. With
+// `windowed`, the raster gets only the samples each point row shows, each
+// row in a buffer of its own, as a view fetches them from its source.
 QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, int colorCount,
-                      const PlainRasterCase *before = nullptr)
+                      const PlainRasterCase *before = nullptr, bool windowed = false)
 {
     const QVector<QRgb> colors = tableOf(colorCount, 0x204060);
     const QVector<QRgb> selected = tableOf(colorCount, 0x806040);
@@ -63,6 +65,26 @@ QString firstMismatch(const PlainRasterCase &c, const QVector<quint8> &samples, 
     input.selectionFirst = std::min(c.cursor, c.anchor);
     input.selectionLast = std::max(c.cursor, c.anchor);
     input.colors = &lookup;
+    input.readySamples = c.ready;
+    std::vector<std::vector<quint8>> rowSamples;
+    std::vector<RowWindow> windows;
+    if (windowed) {
+        // The rows of the case and of the one before it (a scroll).
+        const qint64 top = std::min(std::max<qint64>(c.offsetY, 0),
+                                    before ? std::max<qint64>(before->offsetY, 0) : std::max<qint64>(c.offsetY, 0));
+        const qint64 firstRow = top / c.pointSize;
+        const qint64 rows = (c.height + std::abs(before ? before->offsetY - c.offsetY : 0)) / c.pointSize + 2;
+        rowSamples.reserve(size_t(rows));
+        for (qint64 row = firstRow; row < firstRow + rows; ++row) {
+            const PositionRange range = rowPositions(row, c.period, c.pointSize, c.offsetX, c.width, samples.size());
+            rowSamples.emplace_back(samples.constBegin() + range.first, samples.constBegin() + range.end);
+            windows.push_back(RowWindow{range.first, range.end - range.first, rowSamples.back().data()});
+        }
+        input.samples = nullptr;
+        input.rowWindows = windows.data();
+        input.firstWindowRow = firstRow;
+        input.windowCount = qint64(windows.size());
+    }
     QImage actual(c.width, c.height, QImage::Format_ARGB32);
     actual.fill(0xff123456); // left-overs of an earlier picture must not survive
     if (before) {
@@ -147,6 +169,9 @@ void TestRasterRule::randomCases()
         c.cursor = random.bounded(n + 10);
         c.anchor = random.bounded(4) == 0 ? random.bounded(n + 10) : c.cursor;
         const int colors = 1 << (1 + random.bounded(8));
+        // Some rounds with the last samples pending.
+        if (round % 5 == 0)
+            c.ready = random.bounded(n + 1);
         PlainRasterCase before = c;
         before.cursor = random.bounded(n + 10);
         before.anchor = random.bounded(2) == 0 ? before.cursor : random.bounded(n + 10);
@@ -154,8 +179,8 @@ void TestRasterRule::randomCases()
         if (qint64(c.pointSize) * qint64(std::ceil(n / c.period)) >= c.height)
             before.offsetY =
                 random.bounded(3) == 0 ? c.offsetY : std::max<qint64>(c.offsetY + random.bounded(60) - 30, 0);
-        const QString mismatch =
-            firstMismatch(c, randomSamples(n, colors, quint32(round)), colors, round % 2 ? &before : nullptr);
+        const QString mismatch = firstMismatch(c, randomSamples(n, colors, quint32(round)), colors,
+                                               round % 2 ? &before : nullptr, round % 3 == 0);
         QVERIFY2(mismatch.isEmpty(), qPrintable(QStringLiteral("round %1, period %2, point %3: %4")
                                                     .arg(round)
                                                     .arg(c.period)

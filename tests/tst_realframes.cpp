@@ -62,14 +62,13 @@ QVector<quint8> bytesOf(const QString &name)
 void TestRealFrames::families_data()
 {
     QTest::addColumn<QStringList>("suffixes");
-    // Goals not met yet are marked: a tone, a gradient or a texture still
-    // outweighs a frame that is only a few bytes long or has no fixed
-    // content.
+    // A goal not met is marked here, so that meeting it fails until the
+    // mark goes.
     QTest::addColumn<bool>("ranksMet");
     QTest::addColumn<bool>("phaseMet");
 
     QTest::newRow("pictures") << QStringList{".bmp", ".ppm", ".pgm"} << true << true;
-    QTest::newRow("PCM audio") << QStringList{".wav"} << true << false;
+    QTest::newRow("PCM audio") << QStringList{".wav"} << true << true;
     QTest::newRow("transport streams") << QStringList{".ts"} << true << true;
     QTest::newRow("tar archives") << QStringList{".tar"} << true << true;
     QTest::newRow("file-system images") << QStringList{".img"} << true << true;

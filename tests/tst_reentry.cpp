@@ -134,7 +134,7 @@ void TestReentry::actionDuringLoad()
     QCOMPARE(fileDialogs, 0);
     // The first load ran to its end, on its own file and settings.
     QCOMPARE(window.windowTitle(), QStringLiteral("first.txt - Varnel"));
-    const SampleVector &samples = window.sampleData();
+    const SampleVector &samples = window.loadedSamples()->data();
     QCOMPARE(QVector<quint8>(samples.cbegin(), samples.cend()), referenceSamples(first, 1, 0));
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(sampleTotal));
     QCOMPARE(QGuiApplication::clipboard()->text(), QStringLiteral("before"));
@@ -150,7 +150,7 @@ void TestReentry::actionDuringLoad()
         drop(window, second);
         QVERIFY(waitForLoad(window));
         QCOMPARE(window.windowTitle(), QStringLiteral("second.txt - Varnel"));
-        QCOMPARE(window.sampleData().size(), 5000);
+        QCOMPARE(window.loadedSamples()->data().size(), 5000);
     }
 }
 
@@ -167,7 +167,7 @@ void TestReentry::closeDuringLoad()
     QVERIFY(!window.isVisible());
     QVERIFY(!window.isLoading());
     // Aborted after the chunk in which the window closed.
-    const int size = window.sampleData().size();
+    const int size = window.loadedSamples()->data().size();
     QVERIFY2(size > 0 && size < sampleTotal, qPrintable(QString::number(size)));
     QCOMPARE(size % 1000, 0);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(size));

@@ -18,6 +18,8 @@ private slots:
     void randomGroups_data();
     void randomGroups();
     void onlyRequestedGroupsAreWritten();
+    void everyByteAsAscii_data();
+    void everyByteAsAscii();
 };
 
 namespace {
@@ -163,6 +165,40 @@ void TestSampleConversion::onlyRequestedGroupsAreWritten()
     QCOMPARE(int(out[1]), 6);
     QCOMPARE(int(out[2]), 0xEE);
     QCOMPARE(int(out[3]), 0xEE);
+}
+
+void TestSampleConversion::everyByteAsAscii_data()
+{
+    QTest::addColumn<int>("length");
+    for (int length = 1; length <= 8; ++length)
+        QTest::addRow("length %d", length) << length;
+}
+
+void TestSampleConversion::everyByteAsAscii()
+{
+    QFETCH(int, length);
+
+    // Each byte value alone, after digits, before digits, between white
+    // space and after a sign, converted from bytes as the string rule does.
+    for (int byte = 0; byte < 256; ++byte) {
+        for (int at = 0; at < length; ++at) {
+            const QByteArray fills[] = {QByteArray(length, '1'), QByteArray(length, ' '),
+                                        QByteArray(length, char(byte))};
+            for (QByteArray group : fills) {
+                group[at] = char(byte);
+                if (length > 1 && at > 0)
+                    group[0] = '-';
+                quint8 out = 0xAA;
+                convertAsciiGroups(group.constData(), length, &out, 1);
+                const quint8 expected = quint8(QString::fromLatin1(group.constData(), length).toInt(nullptr, 2));
+                if (out != expected)
+                    QFAIL(qPrintable(QStringLiteral("bytes %1: %2, expected %3")
+                                         .arg(QString::fromLatin1(group.toHex(' ')))
+                                         .arg(out)
+                                         .arg(expected)));
+            }
+        }
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSampleConversion)

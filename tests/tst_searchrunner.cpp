@@ -3,9 +3,11 @@
 // thread is joined.
 
 #include "searchrunner.h"
+#include "testsupport.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <atomic>
@@ -62,13 +64,14 @@ private slots:
     void stoppedSearchJoinedAtEnd();
     void failureReported_data();
     void failureReported();
+    void errorsReachTheSearch();
 };
 
 void TestSearchRunner::newSearchDoesNotWaitForOld()
 {
     HeldSearch held;
     SearchRunner runner;
-    runner.setSearchFunction([&](const SearchInput &, const QByteArray &pattern, const SearchProgress &progress) {
+    runner.setSearchFunction([&](const SearchInput &, const QByteArray &pattern, const SearchProgress &progress, int) {
         return pattern == "1" ? held.run(progress) : quickSearch();
     });
     QSignalSpy finished(&runner, &SearchRunner::finished);
@@ -102,7 +105,7 @@ void TestSearchRunner::stoppedSearchJoinedAtEnd()
     HeldSearch held;
     {
         SearchRunner runner;
-        runner.setSearchFunction([&](const SearchInput &, const QByteArray &, const SearchProgress &progress) {
+        runner.setSearchFunction([&](const SearchInput &, const QByteArray &, const SearchProgress &progress, int) {
             return held.run(progress);
         });
         runner.start(input, "1");
@@ -136,7 +139,7 @@ void TestSearchRunner::failureReported()
     QFETCH(QString, failure);
 
     SearchRunner runner;
-    runner.setSearchFunction([kind](const SearchInput &, const QByteArray &pattern, const SearchProgress &) {
+    runner.setSearchFunction([kind](const SearchInput &, const QByteArray &pattern, const SearchProgress &, int) {
         if (pattern == "0")
             return quickSearch();
         if (kind == 0)
@@ -160,6 +163,28 @@ void TestSearchRunner::failureReported()
     QCOMPARE(runner.status(), SearchStatus::Complete);
     QCOMPARE(runner.failure(), QString());
     QCOMPARE(runner.matches()->count(), qint64(2));
+}
+
+// The bits a match may differ in go with the pattern to the search, and
+// the matches that differ come back marked.
+void TestSearchRunner::errorsReachTheSearch()
+{
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("bits.txt"), "0110 0111 0100");
+    SearchRunner runner;
+    QSignalSpy finished(&runner, &SearchRunner::finished);
+    runner.start({path, 1, 0, 14}, "0110", 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 20000);
+    QCOMPARE(runner.status(), SearchStatus::Complete);
+    const std::shared_ptr<const MatchSet> matches = runner.matches();
+    QCOMPARE(matches->count(), qint64(3));
+    QCOMPARE(matches->at(0), qint64(0));
+    QVERIFY(matches->isExact(0));
+    QCOMPARE(matches->at(1), qint64(5));
+    QVERIFY(!matches->isExact(5));
+    QCOMPARE(matches->at(2), qint64(10));
+    QVERIFY(!matches->isExact(10));
+    QCOMPARE(matches->inexactCount(), qint64(2));
 }
 
 QTEST_GUILESS_MAIN(TestSearchRunner)

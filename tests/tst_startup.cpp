@@ -109,7 +109,7 @@ void TestStartup::windowWithoutFile()
     QVERIFY(!window.blockFrame->isEnabled());
     QVERIFY(!window.statusFrame->isEnabled());
     QVERIFY(!window.actionCopy->isEnabled());
-    QVERIFY(window.sampleData().isEmpty());
+    QVERIFY(window.loadedSamples()->data().isEmpty());
     QCOMPARE(window.photoWidget->property("colorCnt").toInt(), 0);
     QCOMPARE(window.photoWidget->property("pointSize").toInt(), 5);
     QCOMPARE(window.size(), QSize(1023, 654));
@@ -209,8 +209,10 @@ void TestStartup::settingsRoundTrip()
     // The keys as another reader sees them.
     {
         QSettings settings(settingsFile(), QSettings::IniFormat);
-        QCOMPARE(settings.allKeys().size(), 5);
+        QCOMPARE(settings.allKeys().size(), 7);
+        QCOMPARE(settings.value(QStringLiteral("File/Decode")).toString(), QString());
         QCOMPARE(settings.value(QStringLiteral("File/Input")).toString(), QStringLiteral("text"));
+        QCOMPARE(settings.value(QStringLiteral("File/MemoryThreshold")).toLongLong(), defaultMemoryThreshold);
         QCOMPARE(settings.value(QStringLiteral("View/Palette")).toString(), QStringLiteral("hue"));
         QCOMPARE(settings.value(QStringLiteral("Window/Geometry")).toRect(), rectangle);
         QVERIFY(!settings.value(QStringLiteral("Window/State")).toByteArray().isEmpty());

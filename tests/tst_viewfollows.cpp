@@ -130,7 +130,7 @@ void TestViewFollows::changesBringTheViewBack()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setColorCnt(4);
     view.setStrLength(period);
-    view.setData(&first);
+    view.setData(memorySource(first));
     pressKeys(&view, keys);
     QVERIFY(view.verticalOffset() > 0 || view.horizontalOffset() > 0);
 
@@ -138,7 +138,7 @@ void TestViewFollows::changesBringTheViewBack()
     SampleVector second;
     if (words.at(0) == QLatin1String("samples")) {
         second = sequence(words.at(1).toInt());
-        view.setData(&second);
+        view.setData(memorySource(second));
     } else if (words.at(0) == QLatin1String("period")) {
         view.setStrLength(words.at(1).toDouble());
     } else if (words.at(0) == QLatin1String("point")) {
@@ -150,7 +150,7 @@ void TestViewFollows::changesBringTheViewBack()
 
     QTEST(view.horizontalOffset(), "offsetX");
     QTEST(view.verticalOffset(), "offsetY");
-    QTEST(view.cursorPosition(), "cursor");
+    QTEST(int(view.cursorPosition()), "cursor");
     QCOMPARE(view.selectionAnchor(), view.cursorPosition());
 
     // The top-left point shows the sample the offsets put there.
@@ -210,7 +210,7 @@ void TestViewFollows::settersReportCursorAndSelection()
     QVERIFY(QTest::qWaitForWindowExposed(&view));
     view.setColorCnt(4);
     view.setStrLength(4.0);
-    view.setData(&first);
+    view.setData(memorySource(first));
     pressKeys(&view, keys);
 
     QSignalSpy cursor(&view, &DPhoto::sigCurPosChanged);
@@ -219,7 +219,7 @@ void TestViewFollows::settersReportCursorAndSelection()
     SampleVector second;
     if (words.at(0) == QLatin1String("samples")) {
         second = sequence(words.at(1).toInt());
-        view.setData(&second);
+        view.setData(memorySource(second));
     } else if (words.at(0) == QLatin1String("period")) {
         view.setStrLength(words.at(1).toDouble());
     } else {

@@ -32,6 +32,8 @@ private slots:
     void thumbs();
     void lastRowOfLongestLoad_data();
     void lastRowOfLongestLoad();
+    void rowsPastTwoToThe32_data();
+    void rowsPastTwoToThe32();
     void zoomedAround_data();
     void zoomedAround();
     void pointSizeToFit_data();
@@ -42,7 +44,7 @@ Q_DECLARE_METATYPE(ViewPlace)
 
 namespace {
 
-ViewGeometry geometry(double period, int pointSize, int sampleCount = 0, int viewWidth = 0, int viewHeight = 0)
+ViewGeometry geometry(double period, int pointSize, qint64 sampleCount = 0, int viewWidth = 0, int viewHeight = 0)
 {
     ViewGeometry g;
     g.period = period;
@@ -162,8 +164,8 @@ void TestViewGeometry::rowBounds()
     QFETCH(double, period);
     QFETCH(int, row);
     const ViewGeometry g = geometry(period, 5, 1000);
-    QTEST(g.firstOfRow(row), "first");
-    QTEST(g.lastOfRow(row), "last");
+    QTEST(int(g.firstOfRow(row)), "first");
+    QTEST(int(g.lastOfRow(row)), "last");
 }
 
 void TestViewGeometry::samplesInColumns_data()
@@ -232,7 +234,7 @@ void TestViewGeometry::extents()
     QFETCH(int, viewWidth);
     QFETCH(int, viewHeight);
     const ViewGeometry g = geometry(period, pointSize, sampleCount, viewWidth, viewHeight);
-    QTEST(g.rowCount(), "rowCount");
+    QTEST(int(g.rowCount()), "rowCount");
     QTEST(g.contentWidth(), "contentWidth");
     QTEST(g.contentHeight(), "contentHeight");
     QTEST(g.limitX(), "limitX");
@@ -398,11 +400,17 @@ void TestViewGeometry::lastRowOfLongestLoad_data()
 {
     QTest::addColumn<double>("period");
     QTest::addColumn<int>("pointSize");
+    QTest::addColumn<qint64>("count");
 
-    QTest::newRow("period 2, point 40") << 2.0 << 40;
-    QTest::newRow("period 2.5, point 40") << 2.5 << 40;
-    QTest::newRow("period 3, point 33") << 3.0 << 33;
-    QTest::newRow("period 2, point 5") << 2.0 << 5;
+    const qint64 longestLoad = std::numeric_limits<int>::max();
+    QTest::newRow("period 2, point 40") << 2.0 << 40 << longestLoad;
+    QTest::newRow("period 2.5, point 40") << 2.5 << 40 << longestLoad;
+    QTest::newRow("period 3, point 33") << 3.0 << 33 << longestLoad;
+    QTest::newRow("period 2, point 5") << 2.0 << 5 << longestLoad;
+    // Sources of any length: 2^40 and 2^43 samples.
+    QTest::newRow("2^40, period 2, point 40") << 2.0 << 40 << (qint64(1) << 40);
+    QTest::newRow("2^40, period 100, point 5") << 100.0 << 5 << (qint64(1) << 40);
+    QTest::newRow("2^43, period 999999, point 1") << 999999.0 << 1 << (qint64(1) << 43);
 }
 
 // With the view scrolled to its far bottom right, the last sample is drawn
@@ -411,15 +419,15 @@ void TestViewGeometry::lastRowOfLongestLoad()
 {
     QFETCH(double, period);
     QFETCH(int, pointSize);
+    QFETCH(qint64, count);
 
-    const int count = std::numeric_limits<int>::max();
     const ViewGeometry g = geometry(period, pointSize, count, 1000, 800);
     const qint64 offsetY = clampOffset(std::numeric_limits<qint64>::max(), g.limitY());
     QVERIFY(offsetY > std::numeric_limits<int>::max() || pointSize < 40);
     QCOMPARE(double(offsetY), std::trunc(g.limitY()));
     // The last row's top pixel lies inside the view, its bottom at the view's.
     const qint64 lastRow = g.rowCount() - 1;
-    QCOMPARE(g.rowOf(count - 1), int(lastRow));
+    QCOMPARE(g.rowOf(count - 1), lastRow);
     const qint64 top = lastRow * pointSize - offsetY;
     QVERIFY(top >= 0 && top + pointSize <= g.viewHeight);
     QCOMPARE(top + pointSize, qint64(g.viewHeight));
@@ -427,8 +435,50 @@ void TestViewGeometry::lastRowOfLongestLoad()
     const qint64 column = g.columnOf(count - 1);
     const qint64 x = column * pointSize + pointSize / 2;
     const qint64 y = offsetY + top + pointSize / 2;
-    QCOMPARE(int(g.exactPosition(x, y)), count - 1);
-    QCOMPARE(int(g.wholePointPosition(x, y)), count - 1);
+    QCOMPARE(qint64(g.exactPosition(x, y)), count - 1);
+    QCOMPARE(qint64(g.wholePointPosition(x, y)), count - 1);
+}
+
+void TestViewGeometry::rowsPastTwoToThe32_data()
+{
+    QTest::addColumn<double>("period");
+    QTest::addColumn<qint64>("sample");
+    QTest::addColumn<qint64>("row");
+    QTest::addColumn<qint64>("column");
+    QTest::addColumn<qint64>("firstOfRow");
+
+    // 2^40 - 1 = 10995116277 rows of 100, and 75.
+    QTest::newRow("whole period") << 100.0 << (qint64(1) << 40) - 1 << qint64(10995116277) << qint64(75)
+                                  << qint64(1099511627700);
+    // Row 2^33 of period 2.5 starts on a whole sample: 2^33 x 2.5 = 21474836480.
+    QTest::newRow("fractional period, row start")
+        << 2.5 << qint64(21474836480) << (qint64(1) << 33) << qint64(0) << qint64(21474836480);
+    QTest::newRow("fractional period, straddling sample")
+        << 2.5 << qint64(21474836482) << (qint64(1) << 33) << qint64(2) << qint64(21474836480);
+    QTest::newRow("past 2^32 by one") << 2.0 << (qint64(1) << 32) + 1 << (qint64(1) << 31) << qint64(1)
+                                      << (qint64(1) << 32);
+}
+
+// Rows, columns and the Up/Down model far past the int range: the keys and
+// the readouts of a source of any length read them from here.
+void TestViewGeometry::rowsPastTwoToThe32()
+{
+    QFETCH(double, period);
+    QFETCH(qint64, sample);
+    QFETCH(qint64, row);
+    QFETCH(qint64, column);
+    QFETCH(qint64, firstOfRow);
+    const ViewGeometry g = geometry(period, 5, qint64(1) << 41, 400, 300);
+    QCOMPARE(g.rowOf(sample), row);
+    QCOMPARE(g.columnOf(sample), column);
+    QCOMPARE(g.firstOfRow(row), firstOfRow);
+    QCOMPARE(g.sampleInColumn(row, column), sample);
+    // Up and down by one row keep the column.
+    QCOMPARE(g.rowOf(g.sampleInColumn(row + 1, column)), row + 1);
+    QCOMPARE(g.rowOf(g.sampleInColumn(row - 1, column)), row - 1);
+    // A straddling sample lies between the rows' whole samples.
+    QVERIFY(sample > g.lastOfRow(row - 1));
+    QVERIFY(sample < g.firstOfRow(row + 1));
 }
 
 void TestViewGeometry::zoomedAround_data()

@@ -123,7 +123,7 @@ void TestViewMenu::chosenPalette()
         window.openFile(writeFile(dir, QStringLiteral("eight.txt"), "0000000011111111"));
         window.cntBitLineEdit->setText(QStringLiteral("8"));
         emit window.cntBitLineEdit->returnPressed();
-        QCOMPARE(window.sampleData().size(), 2);
+        QCOMPARE(window.loadedSamples()->data().size(), 2);
         if (palette == Palette::HueWheel)
             window.actionPaletteGrey->trigger();
 

@@ -1,4 +1,5 @@
 #include "dphoto.h"
+#include "testsupport.h"
 
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -34,7 +35,7 @@ struct Fixture
         view.setColorCnt(4);
         view.setStrLength(100.0);
         view.setPointSize(pointSize);
-        view.setData(&data);
+        view.setData(memorySource(data));
         view.show();
     }
 };

@@ -107,14 +107,15 @@ void TestWorkFailures::loadFails()
     QCOMPARE(text, QStringLiteral("The load of bits.txt stopped after %1 samples: %2.").arg(kept).arg(reasonFor(kind)));
     QVERIFY(!window.isLoading());
     QVERIFY(window.blockFrame->isEnabled());
-    QCOMPARE(window.sampleData().size(), kept);
+    QCOMPARE(window.loadedSamples()->data().size(), kept);
     QCOMPARE(window.labelStatusSize->text(), QStringLiteral("Size: %1").arg(kept));
-    QVERIFY(std::all_of(window.sampleData().cbegin(), window.sampleData().cend(), [](quint8 v) { return v == 1; }));
+    QVERIFY(std::all_of(window.loadedSamples()->data().cbegin(), window.loadedSamples()->data().cend(),
+                        [](quint8 v) { return v == 1; }));
 
     // The window loads as before once reading works again.
     window.setLoadReader(readSamples);
     QVERIFY(openAndWait(window, file));
-    QCOMPARE(window.sampleData().size(), 3000);
+    QCOMPARE(window.loadedSamples()->data().size(), 3000);
 }
 
 void TestWorkFailures::periodSearchFails_data()
@@ -144,7 +145,7 @@ void TestWorkFailures::periodSearchFails()
     QVERIFY(window.periodFinderDialog());
     QVERIFY(window.periodFinderDialog()->isVisible());
     QCOMPARE(window.spinBoxStrLength->value(), 61.25);
-    QCOMPARE(window.sampleData().size(), 3000);
+    QCOMPARE(window.loadedSamples()->data().size(), 3000);
     QCOMPARE(window.photoWidget->place().cursor, place.cursor);
     QVERIFY(window.actionFindPeriod->isEnabled());
 }
@@ -178,7 +179,7 @@ void TestWorkFailures::exportFails()
     QVERIFY(!QFile::exists(path));
     QVERIFY(!window.isExporting());
     QVERIFY(window.actionExportImage->isEnabled());
-    QCOMPARE(window.sampleData().size(), 3000);
+    QCOMPARE(window.loadedSamples()->data().size(), 3000);
 }
 
 VARNEL_TEST_MAIN(TestWorkFailures)

@@ -38,10 +38,7 @@ struct Piece
 
 quint8 byteAt(const CharSignal &signal, qint64 firstChar)
 {
-    int value = 0;
-    for (int b = 0; b < 8; ++b)
-        value = value * 2 + signal.at(firstChar + b);
-    return quint8(value);
+    return quint8(signal.word(firstChar, 8));
 }
 
 // The chance that two of the values counted agree, without the bias of
@@ -92,47 +89,39 @@ public:
     Fold fold(qint64 period)
     {
         Fold out;
-        // The counts of a long period are large and mostly zero: they are
-        // kept between folds and cleared by walking the bytes again (or
-        // wholly, when they are fewer than the bytes), and
-        // each column's pairs and most frequent value grow as it is counted.
-        if (counts.size() < size_t(period) * 256)
-            counts.assign(size_t(period) * 256, 0);
-        std::vector<double> pairs(size_t(period), 0.0);
-        std::vector<qint64> frames(size_t(period), 0);
-        std::vector<quint32> topCount(size_t(period), 0);
         out.values.assign(size_t(period), 0);
-        const auto walk = [&](const auto &visit) {
-            for (const Piece &p : pieces) {
-                qint64 column = p.firstByte % period;
-                for (quint8 v : p.bytes) {
-                    visit(size_t(column), v);
-                    if (++column == period)
-                        column = 0;
-                }
-            }
-        };
-        walk([&](size_t column, quint8 v) {
-            quint32 &c = counts[column * 256 + v];
-            pairs[column] += 2.0 * c;
-            ++c;
-            ++frames[column];
-            if (c > topCount[column]) {
-                topCount[column] = c;
-                out.values[column] = v;
-            }
-        });
-        const size_t used = size_t(period) * 256;
-        if (used <= size_t(total))
-            std::fill(counts.begin(), counts.begin() + qint64(used), 0);
-        else
-            walk([&](size_t column, quint8 v) { counts[column * 256 + v] = 0; });
-        out.columns.resize(size_t(period));
+        out.columns.assign(size_t(period), 0.0);
+        // Column by column, so that the counts stay in the nearest cache
+        // however long the period; each column's pairs and most frequent
+        // value grow as it is counted, and its counts are cleared by walking
+        // its bytes again.
+        std::array<quint32, 256> counts{};
         double sum = 0;
-        for (size_t j = 0; j < size_t(period); ++j) {
-            const double f = double(frames[j]);
-            out.columns[j] = f >= 2 ? pairs[j] / (f * (f - 1)) : 0.0;
-            sum += out.columns[j];
+        for (qint64 j = 0; j < period; ++j) {
+            const auto walk = [&](const auto &visit) {
+                for (const Piece &p : pieces) {
+                    const qint64 n = qint64(p.bytes.size());
+                    for (qint64 i = ((j - p.firstByte) % period + period) % period; i < n; i += period)
+                        visit(p.bytes[size_t(i)]);
+                }
+            };
+            quint64 pairs = 0; // whole counts: no conversion per byte
+            qint64 frames = 0;
+            quint32 top = 0;
+            walk([&](quint8 v) {
+                quint32 &c = counts[v];
+                pairs += 2 * quint64(c);
+                ++c;
+                ++frames;
+                if (c > top) {
+                    top = c;
+                    out.values[size_t(j)] = v;
+                }
+            });
+            walk([&](quint8 v) { counts[v] = 0; });
+            const double f = double(frames);
+            out.columns[size_t(j)] = f >= 2 ? double(pairs) / (f * (f - 1)) : 0.0;
+            sum += out.columns[size_t(j)];
         }
         out.gain = sum / double(period) - base;
         // Agreement in a column of F independent bytes varies about as
@@ -149,7 +138,6 @@ private:
     double base = 0;
     double cubes = 0;
     quint8 fillValue = 0;
-    std::vector<quint32> counts; // all zero between folds
 };
 
 // Columns at least this share of the most stable one are stable ones.
@@ -219,7 +207,8 @@ struct SampleFrame
 {
     qint64 bytes = 0;
     double score = 0;
-    qint64 phase = 0; // the byte after a high byte: where a sample starts
+    qint64 phase = 0;       // the byte after a high byte: where a sample starts
+    qint64 sampleBytes = 0; // the frame over its high bytes, one a channel
 };
 
 SampleFrame findSampleFrame(const std::vector<Piece> &pieces)
@@ -231,12 +220,12 @@ SampleFrame findSampleFrame(const std::vector<Piece> &pieces)
         std::vector<qint64> sizes(size_t(p), 0);
         for (const Piece &piece : pieces) {
             const qint64 n = qint64(piece.bytes.size());
-            for (qint64 i = p; i < n; ++i) {
-                const size_t column = size_t((piece.firstByte + i) % p);
+            for (qint64 i = p, column = (piece.firstByte + p) % p; i < n;
+                 ++i, column = column + 1 == p ? 0 : column + 1) {
                 const quint8 d = quint8(piece.bytes[size_t(i)] - piece.bytes[size_t(i - p)]);
-                ++counts[column * 256 + d];
-                ++totals[column];
-                sizes[column] += std::abs(int(qint8(d)));
+                ++counts[size_t(column) * 256 + d];
+                ++totals[size_t(column)];
+                sizes[size_t(column)] += std::abs(int(qint8(d)));
             }
         }
         std::vector<double> columns(static_cast<size_t>(p), 0.0);
@@ -248,16 +237,20 @@ SampleFrame findSampleFrame(const std::vector<Piece> &pieces)
         }
         const double low = *std::min_element(columns.begin(), columns.end());
         double high = 0;
+        qint64 channels = 0;
         for (qint64 c = 0; c < p; ++c) {
             const double meanSize = double(sizes[size_t(c)]) / double(totals[size_t(c)]);
-            if (smallDifferences * meanSize <= evenDifference)
+            if (smallDifferences * meanSize <= evenDifference) {
                 high = std::max(high, columns[size_t(c)]);
+                channels += columns[size_t(c)] >= gatheredColumn;
+            }
         }
         if (low > spreadColumn || high < gatheredColumn)
             continue;
         SampleFrame frame;
         frame.bytes = p;
         frame.score = 1 - low / high;
+        frame.sampleBytes = p % channels == 0 ? p / channels : p;
         // The first column markedly more spread than the one before: a low
         // byte after the high byte of the sample before.
         for (qint64 c = 0; c < p; ++c) {
@@ -414,8 +407,12 @@ ByteFrames findByteFrames(const CharSignal &signal, const LagCorrelation &acf, q
         if (c.bytes != sample.bytes)
             result.levels.push_back({c.bytes, std::min(c.score(), 1.0), o + 8 * c.phase, c.fixed == 0});
     }
-    if (sample.bytes > 0)
-        result.levels.push_back({sample.bytes, sample.score, o + 8 * sample.phase, false, true});
+    if (sample.bytes > 0) {
+        // Channels alike cannot tell the first from the second; where the
+        // samples begin after a header can.
+        const qint64 start = frameStartAfterHeader(signal, sample.bytes, sample.phase, sample.sampleBytes);
+        result.levels.push_back({sample.bytes, sample.score, start >= 0 ? start : o + 8 * sample.phase, false, true});
+    }
     return result;
 }
 
@@ -504,4 +501,89 @@ qint64 rowStartAfterHeader(const CharSignal &signal, qint64 frameBytes)
             alikeCount += alike(r * frameBytes + b);
     }
     return compared > 0 && double(alikeCount) >= alikeShare * double(compared) ? 8 * (start % frameBytes) : -1;
+}
+
+namespace {
+
+// Bytes read for where the frames begin.
+constexpr qint64 headerBytesRead = qint64(1) << 16;
+// The bytes before the frames begin fit the frame's columns this much less
+// (in nats) than bytes spread evenly would: less is chance.
+constexpr double headerEvidence = 8.0;
+// Differences each column needs for its histogram.
+constexpr qint64 fewestHeaderDifferences = 256;
+// Differences are told apart only by their size, in steps of this many:
+// whether a byte follows the frame before closely, not which exact values
+// a waveform repeats.
+constexpr int differenceStep = 8;
+constexpr int differenceBins = 128 / differenceStep;
+
+int differenceBin(quint8 from, quint8 to)
+{
+    return std::min(std::abs(int(qint8(quint8(to - from)))), 127) / differenceStep;
+}
+
+// How many low bits of a byte offset are zero.
+int boundary(qint64 byte)
+{
+    int bits = 0;
+    while (bits < 62 && (byte & (qint64(1) << bits)) == 0)
+        ++bits;
+    return bits;
+}
+
+} // namespace
+
+qint64 frameStartAfterHeader(const CharSignal &signal, qint64 frameBytes, qint64 startByte, qint64 startStep)
+{
+    const qint64 p = frameBytes;
+    const qint64 n = std::min(signal.size() / 8, headerBytesRead);
+    if (p < 2 || p > longestSampleFrame || n < p + fewestHeaderDifferences * p || startStep < 1 || p % startStep != 0)
+        return -1;
+    std::vector<quint8> x(static_cast<size_t>(n));
+    for (qint64 b = 0; b < n; ++b)
+        x[size_t(b)] = byteAt(signal, 8 * b);
+    std::array<double, differenceBins> even{};
+    for (int d = 0; d < 256; ++d)
+        even[size_t(differenceBin(0, quint8(d)))] += 1.0 / 256;
+    // Each column's differences to the frame after, each size counted once
+    // more so that none is impossible.
+    std::vector<double> counts(size_t(p) * differenceBins, 1.0);
+    const auto cell = [&](qint64 b) {
+        return size_t(b % p) * differenceBins + size_t(differenceBin(x[size_t(b)], x[size_t(b + p)]));
+    };
+    for (qint64 b = 0; b + p < n; ++b)
+        ++counts[cell(b)];
+    const double total = double(n - p) / double(p) + differenceBins;
+    // The header ends where the bytes before have fitted the columns least:
+    // each byte adds how much less likely its difference is in its column
+    // than among differences spread evenly, so columns whose differences are
+    // spread anyway (a sample's low byte) count for nothing.
+    double misfit = 0;
+    double most = 0;
+    qint64 end = 0;
+    for (qint64 b = 0; b + p < n; ++b) {
+        const size_t c = cell(b);
+        misfit -= std::log(counts[c] / total / even[c % differenceBins]);
+        if (misfit > most) {
+            most = misfit;
+            end = b + 1;
+        }
+    }
+    if (most < headerEvidence)
+        return -1;
+    // That end is known to a few bytes only: a byte of the header may fit by
+    // chance, the first frames may fit badly (a sound's onset), and channels
+    // alike give no other clue. Formats pad their headers to whole words, so
+    // the frames begin on the coarsest boundary within a frame of it where
+    // a frame may start.
+    qint64 chosen = -1;
+    for (qint64 s = std::max<qint64>(end - p + 1, 0); s < end + p; ++s) {
+        if (((s - startByte) % startStep + startStep) % startStep != 0)
+            continue;
+        if (chosen < 0 || boundary(s) > boundary(chosen) ||
+            (boundary(s) == boundary(chosen) && std::abs(s - end) < std::abs(chosen - end)))
+            chosen = s;
+    }
+    return chosen < 0 ? -1 : 8 * (chosen % p);
 }

@@ -51,4 +51,14 @@ qint64 rowStartAfterPadding(const CharSignal &signal, qint64 frameBytes);
 // like the others, or the rows do not resemble each other.
 qint64 rowStartAfterHeader(const CharSignal &signal, qint64 frameBytes);
 
+// The first character of the first short frame (up to 16 bytes: PCM
+// samples) after a header: the header is the stretch at the data's start
+// whose bytes differ from the frame after them as the frame's columns
+// rarely do (an audio sample's high byte follows the frame before closely).
+// That end is known to a few bytes; the frames start on the coarsest word
+// boundary within a frame of it among the bytes where a frame may start:
+// `startByte` and every `startStep` bytes from it (each channel's sample
+// start). Negative without a clear header.
+qint64 frameStartAfterHeader(const CharSignal &signal, qint64 frameBytes, qint64 startByte = 0, qint64 startStep = 1);
+
 #endif // VARNEL_BYTELEVELS_H

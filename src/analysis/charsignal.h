@@ -29,45 +29,53 @@ public:
     // Characters [first, first + length) minus `mean` into `out`.
     void extract(qint64 first, qint64 length, double mean, double *out) const
     {
-        if (bits == 1) {
-            const quint8 *in = data + first;
-            for (qint64 i = 0; i < length; ++i)
-                out[i] = double(in[i] & 1) - mean;
-            return;
-        }
-        for (qint64 i = 0; i < length; ++i)
-            out[i] = double(at(first + i)) - mean;
+        forEach(first, length, [&](qint64 i, int c) { out[i] = double(c) - mean; });
     }
 
     // Adds characters [first, first + length) minus `mean` to `sums`.
     void accumulate(qint64 first, qint64 length, double mean, double *sums) const
     {
-        if (bits == 1) {
-            const quint8 *in = data + first;
-            for (qint64 i = 0; i < length; ++i)
-                sums[i] += double(in[i] & 1) - mean;
-            return;
-        }
-        for (qint64 i = 0; i < length; ++i)
-            sums[i] += double(at(first + i)) - mean;
+        forEach(first, length, [&](qint64 i, int c) { sums[i] += double(c) - mean; });
     }
 
     // How many of characters [first, first + length) are 1.
     qint64 ones(qint64 first, qint64 length) const
     {
         qint64 sum = 0;
-        if (bits == 1) {
-            const quint8 *in = data + first;
-            for (qint64 i = 0; i < length; ++i)
-                sum += in[i] & 1;
-            return sum;
-        }
-        for (qint64 i = 0; i < length; ++i)
-            sum += at(first + i);
+        forEach(first, length, [&](qint64, int c) { sum += c; });
         return sum;
     }
 
+    // Characters [first, first + length), up to 32, as one number, the
+    // first most significant: a byte from 8 of them.
+    quint32 word(qint64 first, int length) const
+    {
+        quint32 value = 0;
+        forEach(first, length, [&](qint64, int c) { value = value * 2 + quint32(c); });
+        return value;
+    }
+
 private:
+    // Calls visit(i, character first + i) for i in [0, length) in order,
+    // a sample at a time: no division a character.
+    template<typename Visit>
+    void forEach(qint64 first, qint64 length, const Visit &visit) const
+    {
+        if (bits == 1) {
+            const quint8 *in = data + first;
+            for (qint64 i = 0; i < length; ++i)
+                visit(i, in[i] & 1);
+            return;
+        }
+        qint64 sample = first / bits;
+        int bit = int(first % bits);
+        for (qint64 i = 0; i < length; ++sample, bit = 0) {
+            const int value = data[sample];
+            for (; bit < bits && i < length; ++bit, ++i)
+                visit(i, (value >> (bits - 1 - bit)) & 1);
+        }
+    }
+
     const quint8 *data = nullptr;
     qint64 count = 0;
     int bits = 1;

@@ -30,11 +30,17 @@ bool spreadAutocorrelation(const CharSignal &signal, double mean, const ChunkPla
                            const std::function<bool()> &keepGoing)
 {
     const qint64 lags = plan.length / 2 + 1;
-    // Zero padding past length + lags keeps the circular correlation of the
-    // transform from wrapping into the lags read.
+    // Zero padding to length + lags - 1 keeps the circular correlation of
+    // the transform from wrapping into the lags read. Three quarters of a
+    // power of two transforms about as fast per point and fits a chunk of a
+    // power of two and its half lags exactly, where the power of two is a
+    // third longer.
+    const qint64 needed = plan.length + lags - 1;
     int size = 2;
-    while (size < plan.length + lags)
+    while (size < needed)
         size *= 2;
+    if (size % 4 == 0 && 3 * qint64(size / 4) >= needed)
+        size = 3 * (size / 4);
     RealFft fft(size);
     std::vector<double> power(size_t(fft.spectrumSize()), 0.0);
     for (int c = 0; c < plan.count; ++c) {

@@ -208,3 +208,26 @@ qint64 MatchSet::nextFrom(qint64 offset) const
     }
     return word * 64 + lowestBit(bits);
 }
+
+void MatchSet::setInexact(MatchSet inexact)
+{
+    if (inexact.isEmpty())
+        inexactOffsets.reset();
+    else
+        inexactOffsets = std::make_shared<const MatchSet>(std::move(inexact));
+}
+
+bool MatchSet::isExact(qint64 offset) const
+{
+    return !inexactOffsets || inexactOffsets->nextFrom(offset) != offset;
+}
+
+qint64 MatchSet::nextInexactFrom(qint64 offset) const
+{
+    return inexactOffsets ? inexactOffsets->nextFrom(offset) : -1;
+}
+
+qint64 MatchSet::inexactCount() const
+{
+    return inexactOffsets ? inexactOffsets->count() : 0;
+}

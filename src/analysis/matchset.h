@@ -4,6 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // The start offsets of a search's matches, in increasing order, held as a
@@ -41,6 +42,16 @@ public:
     // The first offset at or after `offset`, or -1.
     qint64 nextFrom(qint64 offset) const;
 
+    // Marks those of the offsets that are in `inexact` (finished, a subset
+    // of these) as matches that differ from their pattern. Shared, not
+    // copied, by copies of this set.
+    void setInexact(MatchSet inexact);
+    // Whether the match at `offset` is the pattern itself.
+    bool isExact(qint64 offset) const;
+    qint64 inexactCount() const;
+    // The first inexact offset at or after `offset`, or -1.
+    qint64 nextInexactFrom(qint64 offset) const;
+
 private:
     void toBitmap();
 
@@ -49,7 +60,8 @@ private:
     bool bitmapMode = false;
     std::vector<qint64> list;
     std::vector<std::uint64_t> words;
-    std::vector<qint64> blockRanks; // offsets before each block of wordsPerBlock words
+    std::vector<qint64> blockRanks;                 // offsets before each block of wordsPerBlock words
+    std::shared_ptr<const MatchSet> inexactOffsets; // null when every match is exact
 };
 
 #endif // VARNEL_MATCHSET_H

@@ -9,10 +9,13 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
+#include <utility>
 
 #if defined(__SSE2__) || defined(_M_X64)
 #include <emmintrin.h>
@@ -77,6 +80,38 @@ void makePlanes(const char *text, qint64 size, std::uint64_t *ones, std::uint64_
         ones[w] = o;
         zeros[w] = z;
     }
+}
+
+// The words of starts [fromWord, toWord) as matchErrorsAvx2 does them,
+// one word at a time.
+template<int K>
+void matchErrorsWords(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 fromWord,
+                      qint64 toWord, std::uint64_t *survivorWords, std::uint64_t *differWords)
+{
+    for (qint64 w = fromWord; w < toWord; ++w) {
+        std::uint64_t level[K + 1] = {};
+        for (qint64 j = 0; j < m; ++j) {
+            const std::uint64_t *plane = planes[pattern[j]] + w + (j >> 6);
+            const int s = int(j & 63);
+            const std::uint64_t same = (plane[0] >> s) | ((plane[1] << 1) << (63 - s));
+            for (int i = K; i > 0; --i)
+                level[i] |= level[i - 1] & ~same;
+            level[0] |= ~same;
+            if (level[K] == ~std::uint64_t(0))
+                break;
+        }
+        survivorWords[w] = ~level[K];
+        differWords[w] = ~level[K] & level[0];
+    }
+}
+
+using ErrorWords = void (*)(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 fromWord,
+                            qint64 toWord, std::uint64_t *survivorWords, std::uint64_t *differWords);
+
+template<int... K>
+constexpr std::array<ErrorWords, sizeof...(K)> errorWords(std::integer_sequence<int, K...>)
+{
+    return {&matchErrorsWords<K>...};
 }
 
 std::atomic<VectorWidth> widestAllowed{VectorWidth::Avx512};
@@ -242,6 +277,63 @@ __attribute__((target("avx2"))) qint64 matchWordsAvx2(const std::uint64_t *const
     return w;
 }
 
+// As matchWordsAvx2, with up to K differing characters: level[i] holds
+// the starts that differ in more than i characters so far. A character
+// that is neither '0' nor '1' differs from both; dropBroken() removes the
+// starts it lies under afterwards. Also writes the survivors that differ.
+template<int K>
+__attribute__((target("avx2"))) qint64 matchErrorsAvx2(const std::uint64_t *const planes[2], const quint8 *pattern,
+                                                       qint64 m, qint64 words, std::uint64_t *survivorWords,
+                                                       std::uint64_t *differWords)
+{
+    const __m256i all = _mm256_set1_epi64x(-1);
+    // Before this many characters hardly any word has lost every start.
+    const qint64 head = std::min<qint64>(m, 10 + 3 * K);
+    // Each pattern character's plane and shifts, worked out once.
+    struct Step
+    {
+        const std::uint64_t *plane;
+        __m128i low;
+        __m128i high;
+    };
+    std::vector<Step> steps(static_cast<size_t>(m));
+    for (qint64 j = 0; j < m; ++j) {
+        // 64 shifts everything out.
+        steps[size_t(j)] = {planes[pattern[j]] + (j >> 6), _mm_cvtsi64_si128(j & 63), _mm_cvtsi64_si128(64 - (j & 63))};
+    }
+    qint64 w = 0;
+    for (; w + 4 <= words; w += 4) {
+        __m256i level[K + 1];
+        for (int i = 0; i <= K; ++i)
+            level[i] = _mm256_setzero_si256();
+        for (qint64 j = 0; j < m; ++j) {
+            const Step &step = steps[size_t(j)];
+            const std::uint64_t *plane = step.plane + w;
+            const __m256i low = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane));
+            const __m256i high = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(plane + 1));
+            const __m256i same = _mm256_or_si256(_mm256_srl_epi64(low, step.low), _mm256_sll_epi64(high, step.high));
+            for (int i = K; i > 0; --i)
+                level[i] = _mm256_or_si256(level[i], _mm256_andnot_si256(same, level[i - 1]));
+            level[0] = _mm256_or_si256(level[0], _mm256_andnot_si256(same, all));
+            if (j >= head && _mm256_testc_si256(level[K], all))
+                break;
+        }
+        const __m256i alive = _mm256_andnot_si256(level[K], all);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(survivorWords + w), alive);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(differWords + w), _mm256_and_si256(alive, level[0]));
+    }
+    return w;
+}
+
+using ErrorKernel = qint64 (*)(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words,
+                               std::uint64_t *survivorWords, std::uint64_t *differWords);
+
+template<int... K>
+constexpr std::array<ErrorKernel, sizeof...(K)> errorKernelsAvx2(std::integer_sequence<int, K...>)
+{
+    return {&matchErrorsAvx2<K>...};
+}
+
 __attribute__((target("avx2"))) bool bytesAreCharactersAvx2(const char *bytes, qint64 size)
 {
     const __m256i returns = _mm256_set1_epi8('\r');
@@ -293,7 +385,8 @@ void limitVectorWidth(VectorWidth widest)
     widestAllowed = widest;
 }
 
-PatternMatcher::PatternMatcher(const QByteArray &bits)
+PatternMatcher::PatternMatcher(const QByteArray &bits, int errors)
+    : maxErrors(std::clamp(errors, 0, maxPatternErrors))
 {
     pattern.reserve(size_t(bits.size()));
     for (const char c : bits)
@@ -322,6 +415,35 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const Sink
         survivors.resize(size_t(positionWords));
     bool plain = false;
     qint64 vectorWords = 0;
+    if (maxErrors > 0) {
+        if (qint64(differing.size()) < positionWords)
+            differing.resize(size_t(positionWords));
+        static constexpr auto wordKernels = errorWords(std::make_integer_sequence<int, maxPatternErrors + 1>());
+#ifdef VARNEL_SEARCH_AVX2
+        if (hasAvx2()) {
+            static constexpr auto vectorKernels =
+                errorKernelsAvx2(std::make_integer_sequence<int, maxPatternErrors + 1>());
+            plain = makePlanesAvx2(text, size, ones.data(), zeros.data());
+            vectorWords = vectorKernels[size_t(maxErrors)](planes, pattern.data(), m, positionWords, survivors.data(),
+                                                           differing.data());
+        } else
+#endif
+        {
+            makePlanes(text, size, ones.data(), zeros.data());
+            plain = bytesAreCharacters(text, size);
+        }
+        wordKernels[size_t(maxErrors)](planes, pattern.data(), m, vectorWords, positionWords, survivors.data(),
+                                       differing.data());
+        // Starts past the last that fits run into the padding, which a few
+        // errors allowed would take for differing bits.
+        if (const int keptBits = int(lastStart % 64) + 1; keptBits < 64) {
+            survivors[size_t(positionWords - 1)] &= (std::uint64_t(1) << keptBits) - 1;
+            differing[size_t(positionWords - 1)] &= (std::uint64_t(1) << keptBits) - 1;
+        }
+        dropBroken(size, positionWords);
+        found(base, survivors.data(), differing.data(), positionWords);
+        return plain;
+    }
 #ifdef VARNEL_SEARCH_AVX2
     if (hasAvx512()) {
         plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
@@ -341,8 +463,41 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const Sink
         survivors[size_t(positionWords - 1)] &= (std::uint64_t(1) << keptBits) - 1;
     // One call for the whole text: a pattern that matches nearly everywhere
     // must not cost a call a match.
-    found(base, survivors.data(), positionWords);
+    found(base, survivors.data(), nullptr, positionWords);
     return plain;
+}
+
+void PatternMatcher::dropBroken(qint64 size, qint64 positionWords) const
+{
+    // Where every character of the text is a bit, as is usual, nothing is broken.
+    const qint64 textWords = (size + 63) / 64;
+    const std::uint64_t lastMask = size % 64 == 0 ? ~std::uint64_t(0) : (std::uint64_t(1) << (size % 64)) - 1;
+    bool whole = true;
+    for (qint64 w = 0; w < textWords && whole; ++w)
+        whole = ((ones[size_t(w)] | zeros[size_t(w)]) | (w == textWords - 1 ? ~lastMask : 0)) == ~std::uint64_t(0);
+    const qint64 m = length();
+    for (qint64 w = 0; w < positionWords; ++w) {
+        if (whole)
+            break;
+        for (std::uint64_t bits = survivors[size_t(w)]; bits; bits &= bits - 1) {
+            const qint64 from = 64 * w + qCountTrailingZeroBits(quint64(bits));
+            const qint64 to = from + m; // past the last character of the match
+            bool broken = false;
+            for (qint64 a = from >> 6; a <= (to - 1) >> 6 && !broken; ++a) {
+                std::uint64_t need = ~std::uint64_t(0);
+                if (a == from >> 6)
+                    need &= ~std::uint64_t(0) << (from & 63);
+                if (a == (to - 1) >> 6 && (to & 63) != 0)
+                    need &= (std::uint64_t(1) << (to & 63)) - 1;
+                broken = ((ones[size_t(a)] | zeros[size_t(a)]) & need) != need;
+            }
+            if (broken) {
+                const std::uint64_t bit = std::uint64_t(1) << (from & 63);
+                survivors[size_t(w)] &= ~bit;
+                differing[size_t(w)] &= ~bit;
+            }
+        }
+    }
 }
 
 void PatternMatcher::scanWords(const std::uint64_t *const planes[2], qint64 fromWord, qint64 toWord) const
@@ -386,12 +541,48 @@ void narrowCharacters(const QString &chars, char *out)
     }
 }
 
+// The matches as a search gathers them, and apart those of them that
+// differ from the pattern.
+struct Gathered
+{
+    explicit Gathered(qint64 span = 0)
+        : all(span)
+        , inexact(span)
+    {}
+
+    void addWords(qint64 first, const std::uint64_t *words, const std::uint64_t *differ, qint64 count)
+    {
+        all.addWords(first, words, count);
+        if (differ)
+            inexact.addWords(first, differ, count);
+    }
+
+    void addFrom(const Gathered &other, qint64 shift, qint64 end)
+    {
+        all.addFrom(other.all, shift, end);
+        inexact.addFrom(other.inexact, shift, end);
+    }
+
+    // The offsets, those that differ marked.
+    MatchSet finish()
+    {
+        all.finish();
+        inexact.finish();
+        all.setInexact(std::move(inexact));
+        inexact = MatchSet();
+        return std::move(all);
+    }
+
+    MatchSet all;
+    MatchSet inexact;
+};
+
 // One thread's share of the file: whole blocks [firstBlock, endBlock).
 struct Share
 {
     qint64 firstBlock = 0;
     qint64 endBlock = 0;
-    MatchSet matches;   // offsets from the share's start
+    Gathered matches;   // offsets from the share's start
     qint64 stopAt = -1; // the first block whose bytes are not characters
     bool failed = false;
     bool outOfMemory = false;
@@ -402,7 +593,7 @@ struct Share
 // reading its own run of blocks. Returns the characters searched; matches
 // that start before that less the pattern's length plus one are final and
 // added to `matches`.
-qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const PatternMatcher &matcher, MatchSet &matches,
+qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const PatternMatcher &matcher, Gathered &matches,
                    const SearchProgress &progress, bool &stopped)
 {
     const qint64 blocks = (size + blockSize - 1) / blockSize;
@@ -426,10 +617,11 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
                     cancel = true;
                     return;
                 }
-                share.matches = MatchSet(to - from);
+                share.matches = Gathered(to - from);
                 std::unique_ptr<char[]> buffer(new char[size_t(blockSize + keep)]);
-                const auto add = [&share, from](qint64 first, const std::uint64_t *words, qint64 count) {
-                    share.matches.addWords(first - from, words, count);
+                const auto add = [&share, from](qint64 first, const std::uint64_t *words, const std::uint64_t *differ,
+                                                qint64 count) {
+                    share.matches.addWords(first - from, words, differ, count);
                 };
                 for (qint64 b = share.firstBlock; b < share.endBlock && !cancel; ++b) {
                     const qint64 start = b * blockSize;
@@ -489,47 +681,31 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
     for (Share &share : shares) {
         const qint64 from = share.firstBlock * blockSize;
         matches.addFrom(share.matches, from, finalEnd);
-        share.matches = MatchSet();
+        share.matches = Gathered();
     }
     return searched;
 }
 
-// A byte file's bits from bit startSample * bitsPerSample on, spelled out
-// as '0'/'1' characters a block at a time, in the load's bit order.
-SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matcher, const SearchProgress &progress)
+// Scans the characters `fill` spells a block at a time (it writes at most
+// `room` at `out` and returns how many, -1 at the end; a block may spell
+// none) up to `total`.
+SearchResult scanBlocks(qint64 total, qint64 blockCharacters, const PatternMatcher &matcher,
+                        const SearchProgress &progress, const std::function<qint64(char *out, qint64 room)> &fill)
 {
     SearchResult result;
-    const qint64 total = input.sampleCount * input.bitsPerSample;
-    result.matches = MatchSet(total);
-    QFile file(input.path);
-    const qint64 firstBit = input.startSample * input.bitsPerSample;
-    if (!QFileInfo(input.path).isFile() || !file.open(QIODevice::ReadOnly) || !file.seek(firstBit / 8)) {
-        result.status = SearchStatus::NotOpened;
-        return result;
-    }
-    const bool msbFirst = input.mode == InputMode::BytesMsbFirst;
-    constexpr qint64 blockBytes = qint64(1) << 16;
     const qint64 keep = matcher.length() - 1;
-    std::vector<char> bytes(static_cast<size_t>(blockBytes));
-    std::vector<char> text(size_t(blockBytes * 8 + keep));
-    const auto add = [&result](qint64 first, const std::uint64_t *words, qint64 count) {
-        result.matches.addWords(first, words, count);
+    std::vector<char> text(size_t(blockCharacters + keep));
+    Gathered gathered(total);
+    const auto add = [&gathered](qint64 first, const std::uint64_t *words, const std::uint64_t *differ, qint64 count) {
+        gathered.addWords(first, words, differ, count);
     };
     qint64 kept = 0;
     qint64 done = 0; // characters searched, the kept ones among them
-    int skip = int(firstBit % 8);
     while (done < total) {
-        const qint64 got = file.read(bytes.data(), std::min(blockBytes, (total - done + skip + 7) / 8));
-        if (got <= 0)
+        const qint64 made = fill(text.data() + kept, blockCharacters);
+        if (made < 0)
             break;
-        char *out = text.data() + kept;
-        for (qint64 i = 0; i < got; ++i) {
-            const auto byte = uchar(bytes[size_t(i)]);
-            for (int k = skip; k < 8; ++k)
-                *out++ = bitCharacter(msbFirst ? byte >> (7 - k) : byte >> k);
-            skip = 0;
-        }
-        const qint64 fresh = std::min<qint64>(out - (text.data() + kept), total - done);
+        const qint64 fresh = std::min<qint64>(made, total - done);
         matcher.scan(text.data(), kept + fresh, done - kept, add);
         done += fresh;
         const qint64 nextKept = std::min(keep, kept + fresh);
@@ -540,17 +716,92 @@ SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matc
             break;
         }
     }
-    result.matches.finish();
+    result.matches = gathered.finish();
     return result;
+}
+
+// A file's bits from bit startSample * bitsPerSample on, spelled out as
+// '0'/'1' characters a block at a time, in the load's bit order: a byte
+// mode's bits, unpacked bytes' lowest bits, or text-01's "0"/"1" bytes.
+SearchResult searchByteBits(const SearchInput &input, const PatternMatcher &matcher, const SearchProgress &progress)
+{
+    const qint64 total = input.sampleCount * input.bitsPerSample;
+    QFile file(input.path);
+    const qint64 firstBit = input.startSample * input.bitsPerSample;
+    const bool unpacked = input.mode == InputMode::UnpackedBits;
+    const bool textBits = input.mode == InputMode::TextBitsOnly;
+    const bool packed = !unpacked && !textBits;
+    // Text-01 bits are counted from the start; the others are where they are.
+    const qint64 firstByte = packed ? firstBit / 8 : unpacked ? firstBit : 0;
+    qint64 textSkip = textBits ? firstBit : 0;
+    if (!QFileInfo(input.path).isFile() || !file.open(QIODevice::ReadOnly) || !file.seek(firstByte)) {
+        SearchResult result;
+        result.status = SearchStatus::NotOpened;
+        return result;
+    }
+    const bool msbFirst = input.mode == InputMode::BytesMsbFirst;
+    constexpr qint64 blockBytes = qint64(1) << 16;
+    std::vector<char> bytes(static_cast<size_t>(blockBytes));
+    qint64 left = total;
+    int skip = packed ? int(firstBit % 8) : 0;
+    return scanBlocks(total, blockBytes * 8, matcher, progress, [&](char *text, qint64) -> qint64 {
+        const qint64 wanted = packed ? (left + skip + 7) / 8 : unpacked ? left : blockBytes;
+        const qint64 got = file.read(bytes.data(), std::min(blockBytes, wanted));
+        if (got <= 0)
+            return -1;
+        char *out = text;
+        for (qint64 i = 0; i < got; ++i) {
+            const auto byte = uchar(bytes[size_t(i)]);
+            if (unpacked) {
+                *out++ = bitCharacter(byte);
+            } else if (textBits) {
+                if (byte == '0' || byte == '1') {
+                    if (textSkip > 0)
+                        --textSkip;
+                    else
+                        *out++ = char(byte);
+                }
+            } else {
+                for (int k = skip; k < 8; ++k)
+                    *out++ = bitCharacter(msbFirst ? byte >> (7 - k) : byte >> k);
+            }
+            skip = 0;
+        }
+        const qint64 made = std::min<qint64>(out - text, left);
+        left -= made;
+        return made;
+    });
+}
+
+// The bits of a source's ready samples (a decoded one), read through its
+// own chunks, each sample's first bit first.
+SearchResult searchSourceBits(const SearchInput &input, const PatternMatcher &matcher, const SearchProgress &progress)
+{
+    const SampleSource &source = *input.source;
+    const int bits = source.bitsPerSample();
+    const qint64 samples = std::min(input.sampleCount, source.readySamples());
+    constexpr qint64 blockSamples = qint64(1) << 16;
+    std::vector<quint8> values(static_cast<size_t>(blockSamples));
+    qint64 next = 0;
+    return scanBlocks(samples * bits, blockSamples * bits, matcher, progress, [&](char *out, qint64) -> qint64 {
+        const qint64 got = source.read(next, std::min(blockSamples, samples - next), values.data());
+        if (got <= 0)
+            return -1;
+        next += got;
+        for (qint64 i = 0; i < got; ++i)
+            out = spellBits(values[size_t(i)], bits, out);
+        return got * bits;
+    });
 }
 
 } // namespace
 
-SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, const SearchProgress &progress)
+SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, const SearchProgress &progress, int errors)
 {
-    if (input.mode != InputMode::Text) {
+    if (input.source || input.mode != InputMode::Text) {
         try {
-            return searchByteBits(input, PatternMatcher(pattern), progress);
+            const PatternMatcher matcher(pattern, errors);
+            return input.source ? searchSourceBits(input, matcher, progress) : searchByteBits(input, matcher, progress);
         } catch (const std::bad_alloc &) {
             SearchResult result;
             result.status = SearchStatus::OutOfMemory;
@@ -560,7 +811,7 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
     SearchResult result;
     const qint64 total = input.sampleCount * input.bitsPerSample;
     try {
-        result.matches = MatchSet(total);
+        Gathered gathered(total);
         QFile file(input.path);
         // Not a pipe or a device: a pipe would block the search until a writer came.
         if (!QFileInfo(input.path).isFile() || !file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
@@ -568,7 +819,7 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
             return result;
         }
         const qint64 startByte = input.startSample * input.bitsPerSample;
-        const PatternMatcher matcher(pattern);
+        const PatternMatcher matcher(pattern, errors);
         const qint64 keep = matcher.length() - 1;
         // The last keep characters before a block start the next one's
         // text, so that matches across the block boundary are found.
@@ -580,10 +831,10 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
         const qint64 plain = std::min(total, file.size() - startByte);
         if (plain > 0 && keep < blockSize) {
             bool stopped = false;
-            done = searchBytes(input.path, startByte, plain, matcher, result.matches, progress, stopped);
+            done = searchBytes(input.path, startByte, plain, matcher, gathered, progress, stopped);
             if (stopped) {
                 result.status = SearchStatus::Stopped;
-                result.matches.finish();
+                result.matches = gathered.finish();
                 return result;
             }
             kept = std::min(keep, done);
@@ -594,7 +845,7 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
         }
         if (done > 0 && done < total && progress && !progress(done)) {
             result.status = SearchStatus::Stopped;
-            result.matches.finish();
+            result.matches = gathered.finish();
             return result;
         }
         if (!file.seek(startByte + done)) {
@@ -604,9 +855,8 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
         QTextStream stream;
         bool onStream = false;
         bool firstBlock = done == 0;
-        const auto add = [&result](qint64 first, const std::uint64_t *words, qint64 count) {
-            result.matches.addWords(first, words, count);
-        };
+        const auto add = [&gathered](qint64 first, const std::uint64_t *words, const std::uint64_t *differ,
+                                     qint64 count) { gathered.addWords(first, words, differ, count); };
         while (done < total) {
             const qint64 want = std::min(blockSize, total - done);
             char *fresh = buffer.get() + kept;
@@ -646,10 +896,19 @@ SearchResult searchFile(const SearchInput &input, const QByteArray &pattern, con
                 break;
             }
         }
-        result.matches.finish();
+        result.matches = gathered.finish();
     } catch (const std::bad_alloc &) {
         result.matches = MatchSet();
         result.status = SearchStatus::OutOfMemory;
     }
     return result;
+}
+
+std::vector<qint64> matchStartSamples(const MatchSet &matches, int patternLength, int bitsPerSample)
+{
+    std::vector<qint64> starts;
+    starts.reserve(size_t(matches.count()));
+    for (qint64 offset = matches.nextFrom(0); offset >= 0; offset = matches.nextFrom(offset + 1))
+        starts.push_back(matchSamples(offset, patternLength, bitsPerSample).first);
+    return starts;
 }

@@ -255,8 +255,8 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
         std::none_of(all.begin(), all.end(),
                      [&](const PeriodCandidate &k) { return std::abs(k.period * bitsPerSample - 8) < 1.0; }))
         all.push_back(fromChars(8, std::min(bytes.unitScore, 1.0), bytes.alignment));
-    // A row that ends in padding starts after it, and the first row after
-    // a header, whatever was most stable.
+    // A row that ends in padding starts after it, and the first row or
+    // short frame after a header, whatever was most stable.
     for (PeriodCandidate &c : all) {
         const double period = c.period * bitsPerSample;
         if (period != std::round(period) || qint64(period) % 8 != 0)
@@ -264,6 +264,9 @@ PeriodSearch findPeriods(const quint8 *samples, qint64 count, int bitsPerSample,
         qint64 start = rowStartAfterPadding(signal, qint64(period) / 8);
         if (start < 0)
             start = rowStartAfterHeader(signal, qint64(period) / 8);
+        // A sample frame's start is already where its samples begin.
+        if (start < 0 && std::find(sampleFrames.begin(), sampleFrames.end(), c.period) == sampleFrames.end())
+            start = frameStartAfterHeader(signal, qint64(period) / 8);
         if (start >= 0)
             c.phase = double(start) / bitsPerSample;
     }

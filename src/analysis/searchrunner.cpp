@@ -1,10 +1,8 @@
 #include "searchrunner.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QThread>
+#include "job.h"
 
-#include <exception>
+#include <algorithm>
 #include <new>
 
 SearchRunner::SearchRunner(QObject *parent)
@@ -14,10 +12,9 @@ SearchRunner::SearchRunner(QObject *parent)
 
 SearchRunner::~SearchRunner()
 {
+    // The jobs are children: deleting them waits for their threads, and each
+    // stops at its next check.
     stop();
-    // Their results can no longer be wanted; each stops at its next check.
-    for (auto &[id, thread] : ending)
-        thread->wait();
 }
 
 void SearchRunner::setSearchFunction(SearchFunction function)
@@ -25,86 +22,59 @@ void SearchRunner::setSearchFunction(SearchFunction function)
     search = std::move(function);
 }
 
+int SearchRunner::endingCount() const
+{
+    return int(std::count_if(ending.begin(), ending.end(), [](const QPointer<Job> &j) { return !j.isNull(); }));
+}
+
 void SearchRunner::stop()
 {
-    // Whatever the old thread queued for this object is now stale.
-    ++generation;
-    if (!worker)
+    ending.erase(std::remove_if(ending.begin(), ending.end(), [](const QPointer<Job> &j) { return j.isNull(); }),
+                 ending.end());
+    if (!job)
         return;
-    *cancel = true;
-    // Joined once its finished() arrives: the GUI thread must not wait
-    // for a search that may be deep in a read.
-    ending.emplace(generation - 1, std::move(worker));
-    cancel.reset();
+    // The GUI thread must not wait for a search that may be deep in a read.
+    ending.emplace_back(job);
+    job->cancelAndForget();
+    job = nullptr;
 }
 
-void SearchRunner::reap(int id)
-{
-    const auto it = ending.find(id);
-    if (it == ending.end())
-        return;
-    it->second->wait();
-    ending.erase(it);
-}
-
-void SearchRunner::start(const SearchInput &input, const QByteArray &pattern)
+void SearchRunner::start(const SearchInput &input, const QByteArray &pattern, int errors)
 {
     stop();
-    cancel = std::make_shared<std::atomic<bool>>(false);
-    const int id = generation;
-    const qint64 total = input.sampleCount * input.bitsPerSample;
-    worker.reset(QThread::create([this, input, pattern, id, total, function = search, stopFlag = cancel] {
-        QElapsedTimer sinceReport;
-        sinceReport.start();
-        const auto progress = [&](qint64 done) {
-            if (sinceReport.elapsed() >= 100) {
-                sinceReport.restart();
-                const int percent = total > 0 ? int(done * 100 / total) : 100;
-                QMetaObject::invokeMethod(
-                    this,
-                    [this, id, percent] {
-                        if (id == generation)
-                            emit progressChanged(percent);
-                    },
-                    Qt::QueuedConnection);
-            }
-            return !stopFlag->load();
-        };
+    struct Outcome
+    {
         std::shared_ptr<const MatchSet> matches;
         SearchStatus status = SearchStatus::Complete;
-        QString failure;
-        // Nothing may escape a thread's function: it would end the program.
-        try {
-            SearchResult result = function(input, pattern, progress);
-            matches = std::make_shared<const MatchSet>(std::move(result.matches));
-            status = result.status;
-        } catch (const std::bad_alloc &) {
-            status = SearchStatus::OutOfMemory;
-        } catch (const std::exception &e) {
-            status = SearchStatus::Failed;
-            failure = QString::fromLocal8Bit(e.what());
-        } catch (...) {
-            status = SearchStatus::Failed;
-            failure = QCoreApplication::translate("MainWindow", "an unknown error");
-        }
-        if (!matches)
-            matches = std::make_shared<const MatchSet>();
-        QMetaObject::invokeMethod(
-            this,
-            [this, id, matches, status, failure] {
-                if (id != generation)
-                    return;
-                // Its last act was to queue this.
-                worker->wait();
-                worker.reset();
-                cancel.reset();
-                lastMatches = matches;
-                lastStatus = status;
-                lastFailure = failure;
-                emit finished();
-            },
-            Qt::QueuedConnection);
-    }));
-    connect(worker.get(), &QThread::finished, this, [this, id] { reap(id); });
-    worker->start();
+    };
+    const auto outcome = std::make_shared<Outcome>();
+    const qint64 total = input.sampleCount * input.bitsPerSample;
+    job = new Job(
+        [input, pattern, errors, total, function = search, outcome](JobControl &control) {
+            const auto progress = [&control, total](qint64 done) {
+                control.setProgress(done, total);
+                return !control.isCancelled();
+            };
+            // Running out of memory has a status of its own; any other
+            // failure is the job's.
+            try {
+                SearchResult result = function(input, pattern, progress, errors);
+                outcome->matches = std::make_shared<const MatchSet>(std::move(result.matches));
+                outcome->status = result.status;
+            } catch (const std::bad_alloc &) {
+                outcome->status = SearchStatus::OutOfMemory;
+            }
+        },
+        this);
+    Job *const current = job;
+    connect(current, &Job::progressed, this, [this, current] { emit progressChanged(current->percent()); });
+    connect(current, &Job::finished, this, [this, current, outcome] {
+        job = nullptr;
+        current->deleteLater();
+        lastMatches = outcome->matches ? outcome->matches : std::make_shared<const MatchSet>();
+        lastFailure = current->failure();
+        lastStatus = lastFailure.isEmpty() ? outcome->status : SearchStatus::Failed;
+        emit finished();
+    });
+    job->start();
 }

@@ -4,24 +4,24 @@
 #include "patternsearch.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
-#include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
+#include <vector>
 
-class QThread;
+class Job;
 
 // What a search runs: searchFile, or a stand-in given by a test.
-using SearchFunction =
-    std::function<SearchResult(const SearchInput &input, const QByteArray &pattern, const SearchProgress &progress)>;
+using SearchFunction = std::function<SearchResult(const SearchInput &input, const QByteArray &pattern,
+                                                  const SearchProgress &progress, int errors)>;
 
-// Runs one pattern search at a time on a thread of its own. Progress and
-// the result arrive through signals on the owner's thread; a search that
-// was stopped or replaced reports nothing more. Stopping never waits: the
-// old search is told to stop and ends on its own thread, which is joined
-// once it has ended (or when the runner goes).
+// Runs one pattern search at a time as a Job. Progress and the result
+// arrive through signals on the owner's thread; a search that was stopped
+// or replaced reports nothing more. Stopping never waits: the old search is
+// told to stop and ends on its own thread, which is joined once it has
+// ended (or when the runner goes).
 class SearchRunner : public QObject
 {
     Q_OBJECT
@@ -30,13 +30,14 @@ public:
     explicit SearchRunner(QObject *parent = nullptr);
     ~SearchRunner() override;
 
-    // Stops any search under way and starts this one.
-    void start(const SearchInput &input, const QByteArray &pattern);
+    // Stops any search under way and starts this one, for matches that
+    // differ from `pattern` in at most `errors` characters.
+    void start(const SearchInput &input, const QByteArray &pattern, int errors = 0);
     // Cancels the search under way and returns at once.
     void stop();
-    bool isRunning() const { return worker != nullptr; }
+    bool isRunning() const { return job != nullptr; }
     // Searches stopped that have not ended yet.
-    int endingCount() const { return int(ending.size()); }
+    int endingCount() const;
 
     void setSearchFunction(SearchFunction function);
 
@@ -51,13 +52,11 @@ signals:
     void finished();
 
 private:
-    void reap(int id);
-
     SearchFunction search;
-    std::unique_ptr<QThread> worker;
-    std::shared_ptr<std::atomic<bool>> cancel; // of the search under way
-    std::map<int, std::unique_ptr<QThread>> ending;
-    int generation = 0; // read and written on the owner's thread only
+    Job *job = nullptr; // the search under way, a child of this runner
+    // Stopped searches delete themselves once ended; until then they are
+    // children too, so the runner's end waits for them.
+    std::vector<QPointer<Job>> ending;
     std::shared_ptr<const MatchSet> lastMatches;
     SearchStatus lastStatus = SearchStatus::Complete;
     QString lastFailure;

@@ -2,6 +2,7 @@
 #include "clicommand.h"
 #include "periodcommand.h"
 #include "rendercommand.h"
+#include "synccommand.h"
 
 #include <QTextStream>
 
@@ -12,9 +13,9 @@ namespace {
 
 // Every subcommand, in the order the usage text lists them.
 const std::vector<CliCommand> commands = {
-    {"period", periodSyntax, runPeriodCommand},
-    {"find", findSyntax, runFind},
-    {"render", renderSyntax, runRenderCommand},
+    {"period", periodSyntax, runPeriodCommand}, {"find", findSyntax, runFind},
+    {"sync", syncSyntax, runSyncCommand},       {"render", renderSyntax, runRenderCommand},
+    {"decode", decodeSyntax, runDecode},
 };
 
 void writeUsage(QTextStream &stream)

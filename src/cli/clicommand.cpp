@@ -1,5 +1,8 @@
 #include "clicommand.h"
 #include "cli.h"
+#include "decodedwriter.h"
+#include "filedecode.h"
+#include "patternsearch.h"
 #include "sampleload.h"
 
 #include <QCommandLineParser>
@@ -17,8 +20,11 @@ QList<QCommandLineOption> inputOptions()
          QStringLiteral("0")},
         {QStringLiteral("input"),
          QStringLiteral("How the file becomes bits: text (characters 0 and 1, the default), "
-                        "bytes-msb or bytes-lsb (its bytes, most or least significant bit first)."),
+                        "bytes-msb or bytes-lsb (its bytes, most or least significant bit first), "
+                        "text-01 (its 0 and 1 characters, every other one skipped) or unpacked "
+                        "(a byte a bit, the bit is the byte's lowest)."),
          QStringLiteral("MODE"), QStringLiteral("text")},
+        decodeOption(QStringLiteral("decode")),
     };
 }
 
@@ -90,12 +96,96 @@ bool readInputOptions(const QCommandLineParser &parser, const QString &path, Cli
             << "'\n";
         return false;
     }
-    if (!inputModeFromName(parser.value(QStringLiteral("input")), input.mode)) {
-        err << "varnel-cli: --input takes text, bytes-msb or bytes-lsb, not '" << parser.value(QStringLiteral("input"))
-            << "'\n";
+    if (!readInputMode(parser, input.mode, err))
+        return false;
+    if (!readDecodeOption(parser, QStringLiteral("decode"), input.chain, err))
+        return false;
+    input.path = path;
+    input.shownPath = path;
+    return true;
+}
+
+QString inputModeNames()
+{
+    QStringList names;
+    for (const InputMode mode : {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst,
+                                 InputMode::TextBitsOnly, InputMode::UnpackedBits})
+        names << inputModeName(mode);
+    return names.join(QStringLiteral(", "));
+}
+
+bool readInputMode(const QCommandLineParser &parser, InputMode &mode, QTextStream &err)
+{
+    if (inputModeFromName(parser.value(QStringLiteral("input")), mode))
+        return true;
+    err << "varnel-cli: --input takes " << inputModeNames() << ", not '" << parser.value(QStringLiteral("input"))
+        << "'\n";
+    return false;
+}
+
+QCommandLineOption decodeOption(const QString &name)
+{
+    return {name,
+            QStringLiteral("Decode the file's bits with CHAIN before anything else: steps joined by commas, "
+                           "e.g. manchester-ieee,uart:8n1; the help of the decode command lists the steps."),
+            QStringLiteral("CHAIN")};
+}
+
+bool readDecodeOption(const QCommandLineParser &parser, const QString &name, DecodeChain &chain, QTextStream &err)
+{
+    QString error;
+    if (DecodeChain::parse(parser.value(name), chain, &error))
+        return true;
+    err << "varnel-cli: --" << name << ": " << error << "\n";
+    return false;
+}
+
+int decodeInput(CliInput &input, QTextStream &err)
+{
+    const bool oneBitAByte = input.mode == InputMode::TextBitsOnly || input.mode == InputMode::UnpackedBits;
+    if (input.chain.isEmpty() && !oneBitAByte)
+        return CliSuccess;
+    auto copy = std::make_shared<QTemporaryFile>();
+    if (!copy->open()) {
+        err << "varnel-cli: cannot write a temporary file for the decoded bits\n";
+        return CliFileError;
+    }
+    DecodedWriter writer(*copy, false);
+    const FileDecode decoded =
+        decodeFile(input.path, input.mode, input.chain,
+                   [&writer](const quint8 *bits, qint64 count) { return writer.write(bits, count); });
+    if (!decoded.opened) {
+        err << "varnel-cli: cannot read " << input.path << "\n";
+        return CliFileError;
+    }
+    if (!writer.finish() || decoded.stopped || !copy->flush()) {
+        err << "varnel-cli: cannot write a temporary file for the decoded bits\n";
+        return CliFileError;
+    }
+    if (decoded.errors > 0)
+        err << "varnel-cli: " << decoded.errors << " decode errors in " << input.path << "\n";
+    input.path = copy->fileName();
+    input.mode = InputMode::Text;
+    input.decodedCopy = std::move(copy);
+    return CliSuccess;
+}
+
+QCommandLineOption errorsOption()
+{
+    return {QStringLiteral("errors"),
+            QStringLiteral("Bits in which a match may differ from PATTERN, 0 to %1 (default 0).").arg(maxPatternErrors),
+            QStringLiteral("K"), QStringLiteral("0")};
+}
+
+bool readErrorsOption(const QCommandLineParser &parser, int &errors, QTextStream &err)
+{
+    bool ok = false;
+    errors = parser.value(QStringLiteral("errors")).toInt(&ok);
+    if (!ok || errors < 0 || errors > maxPatternErrors) {
+        err << "varnel-cli: --errors takes a whole number from 0 to " << maxPatternErrors << ", not '"
+            << parser.value(QStringLiteral("errors")) << "'\n";
         return false;
     }
-    input.path = path;
     return true;
 }
 
@@ -126,4 +216,19 @@ int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, C
         return CliSuccess;
     }
     return -1;
+}
+
+QCommandLineOption topOption(const QString &description)
+{
+    return {QStringLiteral("top"), description, QStringLiteral("K"), QStringLiteral("5")};
+}
+
+bool readTopOption(const QCommandLineParser &parser, int &top, QTextStream &err)
+{
+    bool ok = false;
+    top = parser.value(QStringLiteral("top")).toInt(&ok);
+    if (ok && top >= 1)
+        return true;
+    err << "varnel-cli: --top takes a whole number of 1 or more, not '" << parser.value(QStringLiteral("top")) << "'\n";
+    return false;
 }

@@ -1,6 +1,7 @@
 #ifndef VARNEL_CLICOMMAND_H
 #define VARNEL_CLICOMMAND_H
 
+#include "decodechain.h"
 #include "inputmode.h"
 #include "samplevector.h"
 
@@ -8,7 +9,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryFile>
 #include <QTextStream>
+
+#include <memory>
 
 class QCommandLineParser;
 
@@ -63,14 +67,48 @@ struct CliInput
     int bitsPerSample = 1;
     qint64 startSample = 0;
     InputMode mode = InputMode::Text;
+    // --decode: the steps between the file's bits and the samples.
+    DecodeChain chain;
+    // The file as given, for messages, while `path` may name its decoded
+    // copy (see decodeInput).
+    QString shownPath;
+    std::shared_ptr<QTemporaryFile> decodedCopy;
 };
 
-// --bits, --start and --input, which every command that reads a file takes.
+// --bits, --start, --input and --decode, which every command that reads a
+// file takes.
 QList<QCommandLineOption> inputOptions();
 
 // Reads the shared options and the file argument. On a bad value writes one
 // line to `err` and returns false.
 bool readInputOptions(const QCommandLineParser &parser, const QString &path, CliInput &input, QTextStream &err);
+
+// The commands read files as text, bytes or loaded samples; a file read
+// in a mode of one bit a byte, or through a decode chain, is first written
+// out as its bits in "0"/"1" text to a temporary file that `input` then
+// names (in text mode), so every command reads it alike. Returns
+// CliSuccess, or writes one line to `err` and returns CliFileError.
+int decodeInput(CliInput &input, QTextStream &err);
+
+// The names of every input mode, for --input's help and its refusal.
+QString inputModeNames();
+// Reads --input; on a bad name writes one line to `err` and returns false.
+bool readInputMode(const QCommandLineParser &parser, InputMode &mode, QTextStream &err);
+
+// An option that takes a decode chain, and its reading: a bad chain is
+// refused on `err` with the list of valid steps.
+QCommandLineOption decodeOption(const QString &name);
+bool readDecodeOption(const QCommandLineParser &parser, const QString &name, DecodeChain &chain, QTextStream &err);
+
+// --errors K: the bits in which a match may differ from its pattern.
+QCommandLineOption errorsOption();
+// Reads --errors; on a bad value writes one line to `err` and returns false.
+bool readErrorsOption(const QCommandLineParser &parser, int &errors, QTextStream &err);
+
+// --top K: how many results a command prints at most (default 5).
+QCommandLineOption topOption(const QString &description);
+// Reads --top; on a bad value writes one line to `err` and returns false.
+bool readTopOption(const QCommandLineParser &parser, int &top, QTextStream &err);
 
 // Loads the input as the window does. Returns CliSuccess, or writes one line
 // to `err` and returns CliFileError.
@@ -79,6 +117,10 @@ int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err);
 // Parses `arguments` and answers --help; returns -1 to go on, else the exit
 // code (a parse error is written to `err`).
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams streams);
+
+// varnel-cli decode: a file's bits through a decode chain, written out.
+CliSyntax decodeSyntax();
+int runDecode(const QStringList &arguments, CliStreams streams);
 
 // varnel-cli find: the first sample of every match of a bit pattern.
 CliSyntax findSyntax();

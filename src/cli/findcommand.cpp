@@ -13,8 +13,10 @@ CliSyntax findSyntax()
         QStringLiteral("Prints the first sample of every match of PATTERN in the characters of the loaded samples, "
                        "one a line, counted from the first loaded sample as the window's Pos: shows it. PATTERN "
                        "is 0 and 1; spaces and _ are ignored. A match lies within one run of 0 and 1: any other "
-                       "character, a line feed too, ends it.");
+                       "character, a line feed too, ends it. With --errors K a match may differ from PATTERN in up "
+                       "to K bits.");
     syntax.options = inputOptions();
+    syntax.options.append(errorsOption());
     syntax.options.append({QStringLiteral("count"), QStringLiteral("Print only the number of matches.")});
     syntax.arguments = {{QStringLiteral("PATTERN"), QStringLiteral("The bits to find, e.g. \"1111 1001\".")},
                         {QStringLiteral("FILE"), QStringLiteral("The file to search.")}};
@@ -45,12 +47,17 @@ int runFind(const QStringList &arguments, CliStreams streams)
     CliInput input;
     if (!readInputOptions(parser, positional.at(1), input, streams.err))
         return CliUsageError;
+    int errors = 0;
+    if (!readErrorsOption(parser, errors, streams.err))
+        return CliUsageError;
+    if (const int exit = decodeInput(input, streams.err); exit != CliSuccess)
+        return exit;
 
     // The characters of the samples a load would hold; the samples
     // themselves are not needed.
     const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
-    const SearchResult result =
-        searchFile({input.path, input.bitsPerSample, plan.startSample, plan.count, input.mode}, pattern.bits);
+    const SearchResult result = searchFile({input.path, input.bitsPerSample, plan.startSample, plan.count, input.mode},
+                                           pattern.bits, {}, errors);
     switch (result.status) {
     case SearchStatus::Complete:
     case SearchStatus::Stopped:

@@ -17,8 +17,7 @@ CliSyntax periodSyntax()
                        "shows), then, for a frame made of shorter levels, each level as period:score joined by "
                        "'>', shortest first. Prints nothing for a stream without repetition.");
     syntax.options = inputOptions();
-    syntax.options.append({QStringLiteral("top"), QStringLiteral("Candidates to print at most (default 5)."),
-                           QStringLiteral("K"), QStringLiteral("5")});
+    syntax.options.append(topOption(QStringLiteral("Candidates to print at most (default 5).")));
     syntax.arguments = {{QStringLiteral("FILE"), QStringLiteral("The bit file to read.")}};
     return syntax;
 }
@@ -37,13 +36,11 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
     CliInput input;
     if (!readInputOptions(parser, files.first(), input, streams.err))
         return CliUsageError;
-    bool ok = false;
-    const int top = parser.value(QStringLiteral("top")).toInt(&ok);
-    if (!ok || top < 1) {
-        streams.err << "varnel-cli: --top takes a whole number of 1 or more, not '"
-                    << parser.value(QStringLiteral("top")) << "'\n";
+    int top = 0;
+    if (!readTopOption(parser, top, streams.err))
         return CliUsageError;
-    }
+    if (const int exit = decodeInput(input, streams.err); exit != CliSuccess)
+        return exit;
 
     SampleVector samples;
     if (const int exit = loadInput(input, samples, streams.err); exit != CliSuccess)

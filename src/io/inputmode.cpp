@@ -7,6 +7,10 @@ QString inputModeName(InputMode mode)
         return QStringLiteral("bytes-msb");
     case InputMode::BytesLsbFirst:
         return QStringLiteral("bytes-lsb");
+    case InputMode::TextBitsOnly:
+        return QStringLiteral("text-01");
+    case InputMode::UnpackedBits:
+        return QStringLiteral("unpacked");
     case InputMode::Text:
         break;
     }
@@ -15,7 +19,8 @@ QString inputModeName(InputMode mode)
 
 bool inputModeFromName(const QString &name, InputMode &mode)
 {
-    for (const InputMode candidate : {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst}) {
+    for (const InputMode candidate : {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst,
+                                      InputMode::TextBitsOnly, InputMode::UnpackedBits}) {
         if (name == inputModeName(candidate)) {
             mode = candidate;
             return true;

@@ -6,8 +6,9 @@
 LoadJob::LoadJob(const Request &request, std::function<void()> notify)
     : request(request)
     , notify(std::move(notify))
+    , job([this](JobControl &) { run(); })
 {
-    thread = std::thread([this] { run(); });
+    job.start();
 }
 
 LoadJob::~LoadJob()
@@ -20,6 +21,7 @@ void LoadJob::abort()
 {
     const std::lock_guard<std::mutex> lock(mutex);
     stopRequested = true;
+    job.cancel();
     wake.notify_all();
 }
 
@@ -32,8 +34,7 @@ void LoadJob::proceed()
 
 void LoadJob::wait()
 {
-    if (thread.joinable())
-        thread.join();
+    job.wait();
 }
 
 bool LoadJob::afterChunk(qint64 done)
@@ -56,7 +57,9 @@ bool LoadJob::afterChunk(qint64 done)
 
 void LoadJob::run()
 {
-    // A failure keeps the whole chunks read before it, as an abort does.
+    // A failure keeps the whole chunks read before it, as an abort does. It
+    // is caught here, not by the job: the owner learns of it through
+    // `notify`, on this thread.
     failureText = runCatching([this] {
         const PagePrefaulter prefaulter(request.out, request.count, loadedCount);
         const qint64 done = request.read(

@@ -2,6 +2,7 @@
 #define VARNEL_LOADJOB_H
 
 #include "inputmode.h"
+#include "job.h"
 #include "sampleload.h"
 
 #include <QString>
@@ -11,16 +12,14 @@
 #include <condition_variable>
 #include <functional>
 #include <mutex>
-#include <thread>
 
 // What reads a load's samples: readSamples, or in tests a stand-in that
 // fails.
 using LoadReader = std::function<decltype(readSamples)>;
 
-// One load read on a thread of its own, so the window that started it keeps
-// answering. The thread alone touches the file and the output
-// until it has ended; the owner learns about it through `notify`, called on
-// the thread, and reads the output only after wait().
+// One load read as a Job, so the window that started it keeps answering. The thread alone touches the file and the
+// output until it has ended; the owner learns about it through `notify`, called on the thread, and reads the output
+// only after wait().
 class LoadJob
 {
 public:
@@ -74,7 +73,8 @@ private:
     std::condition_variable wake;
     bool stopRequested = false; // under mutex
     bool mayProceed = false;    // under mutex
-    std::thread thread;
+    // Last: its thread uses the members above.
+    Job job;
 };
 
 #endif // VARNEL_LOADJOB_H

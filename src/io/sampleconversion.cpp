@@ -18,14 +18,27 @@ std::uint64_t loadWord(const char *bytes)
     return word;
 }
 
-// A group that is not all bit digits: the string rule decides.
+// A group that is not all bit digits: the string rule decides. It takes
+// nothing but bit digits, one sign and white space, so any other character
+// makes the group 0 without a string (NUL bytes of a sparse file, binary
+// junk read as text).
+quint8 convertOtherGroup(const char *group, int groupLength)
+{
+    for (int j = 0; j < groupLength; ++j) {
+        const char c = group[j];
+        if (c != '0' && c != '1' && c != '+' && c != '-' && !QChar(uchar(c)).isSpace())
+            return 0;
+    }
+    return quint8(QString::fromLatin1(group, groupLength).toInt(nullptr, 2));
+}
+
 quint8 convertAsciiGroup(const char *group, int groupLength)
 {
     unsigned value = 0;
     for (int j = 0; j < groupLength; ++j) {
         const unsigned digit = unsigned(uchar(group[j])) - '0';
         if (digit > 1)
-            return quint8(QString::fromLatin1(group, groupLength).toInt(nullptr, 2));
+            return convertOtherGroup(group, groupLength);
         value = value * 2 + digit;
     }
     return quint8(value);

@@ -1,4 +1,5 @@
 #include "sampleload.h"
+#include "bitcharacters.h"
 #include "byteconversion.h"
 #include "pageprefaulter.h"
 #include "samplereader.h"
@@ -18,7 +19,7 @@ LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample, InputM
 {
     LoadPlan plan;
     const qint64 size = std::max<qint64>(fileSize, 0);
-    if (mode == InputMode::Text)
+    if (mode == InputMode::Text || mode == InputMode::TextBitsOnly || mode == InputMode::UnpackedBits)
         plan.sampleCount = size / bitsPerSample;
     else
         plan.sampleCount = size / bitsPerSample * 8 + size % bitsPerSample * 8 / bitsPerSample;
@@ -78,7 +79,73 @@ qint64 readByteSamples(QFile &file, int bits, qint64 startSample, bool lsbFirst,
     return loaded;
 }
 
+// A bit a byte: the "0"/"1" bytes of text-01 or each byte's lowest bit.
+qint64 readByteBitSamples(QFile &file, int bits, qint64 startSample, bool textBits, quint8 *out, qint64 count,
+                          const LoadProgress &progress)
+{
+    const bool textMode = file.isTextModeEnabled();
+    file.setTextModeEnabled(false);
+    qint64 skip = startSample * bits;
+    // Unpacked bits are where they are; text bits are counted from the start.
+    const bool atStart = textBits ? file.seek(0) : file.seek(skip);
+    if (!textBits)
+        skip = 0;
+    std::vector<uchar> block(static_cast<size_t>(byteBlock));
+    std::vector<quint8> unit(static_cast<size_t>(byteBlock + bits));
+    qint64 held = 0; // bits of a sample begun in the block before
+    qint64 loaded = 0;
+    while (atStart && loaded < count) {
+        const qint64 got = file.read(reinterpret_cast<char *>(block.data()), byteBlock);
+        if (got <= 0)
+            break;
+        quint8 *fresh = unit.data() + held;
+        qint64 made = got;
+        if (textBits)
+            made = keepBitCharacters(block.data(), got, fresh);
+        else
+            unpackBits(block.data(), got, fresh);
+        const qint64 skipped = std::min(skip, made);
+        std::memmove(fresh, fresh + skipped, size_t(made - skipped));
+        skip -= skipped;
+        const qint64 available = held + made - skipped;
+        const qint64 groups = std::min(available / bits, count - loaded);
+        for (qint64 done = 0; done < groups;) {
+            const qint64 piece = std::min<qint64>(samplesPerChunk, groups - done);
+            groupBits(unit.data() + done * bits, bits, out + loaded, piece);
+            done += piece;
+            loaded += piece;
+            if (progress && !progress(loaded)) {
+                file.setTextModeEnabled(textMode);
+                return loaded;
+            }
+        }
+        held = available - groups * bits;
+        std::memmove(unit.data(), unit.data() + groups * bits, size_t(held));
+    }
+    // Bits the file no longer holds (it shrank) give 0.
+    while (loaded < count) {
+        const qint64 piece = std::min<qint64>(samplesPerChunk, count - loaded);
+        std::memset(out + loaded, 0, size_t(piece));
+        loaded += piece;
+        if (progress && !progress(loaded))
+            break;
+    }
+    file.setTextModeEnabled(textMode);
+    return loaded;
+}
+
 } // namespace
+
+qint64 inputLength(QFile &file, InputMode mode)
+{
+    if (mode != InputMode::TextBitsOnly)
+        return file.size();
+    const bool textMode = file.isTextModeEnabled();
+    file.setTextModeEnabled(false);
+    const qint64 length = countFileBitCharacters(file);
+    file.setTextModeEnabled(textMode);
+    return std::max<qint64>(length, 0);
+}
 
 qint64 parseStartSample(const QString &text)
 {
@@ -105,6 +172,9 @@ bool openSampleFile(QFile &file, const QString &path)
 qint64 readSamples(QFile &file, int bitsPerSample, qint64 startSample, quint8 *out, qint64 count,
                    const LoadProgress &progress, CharacterIndex *index, InputMode mode)
 {
+    if (mode == InputMode::TextBitsOnly || mode == InputMode::UnpackedBits)
+        return readByteBitSamples(file, bitsPerSample, startSample, mode == InputMode::TextBitsOnly, out, count,
+                                  progress);
     if (mode != InputMode::Text)
         return readByteSamples(file, bitsPerSample, startSample, mode == InputMode::BytesLsbFirst, out, count,
                                progress);
@@ -127,7 +197,7 @@ LoadStatus loadSampleFile(const QString &path, int bitsPerSample, qint64 startSa
     QFile file;
     if (!openSampleFile(file, path))
         return LoadStatus::NotOpened;
-    const LoadPlan plan = planLoad(file.size(), bitsPerSample, startSample, mode);
+    const LoadPlan plan = planLoad(inputLength(file, mode), bitsPerSample, startSample, mode);
     if (planOut)
         *planOut = plan;
     try {

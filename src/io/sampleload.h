@@ -30,8 +30,14 @@ struct LoadPlan
 };
 
 // A sample is `bitsPerSample` characters of text, or as many bits of the
-// file's bytes in a byte mode.
+// file's bytes in a byte mode, or as many bytes of an unpacked file. For
+// text-01 `fileSize` is what inputLength() gives: the bit characters.
 LoadPlan planLoad(qint64 fileSize, int bitsPerSample, qint64 startSample, InputMode mode = InputMode::Text);
+
+// The length planLoad() takes for `file` read in `mode`: its size, or for
+// text-01 its "0" and "1" bytes (a pass over the file). Moves the file's
+// position.
+qint64 inputLength(QFile &file, InputMode mode);
 
 // The "Start:" text as a sample index: decimal digits in 64 bits, a number
 // too large for them as the largest index (the plan brings it back to the

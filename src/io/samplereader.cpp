@@ -1,5 +1,6 @@
 #include "samplereader.h"
 #include "characterindex.h"
+#include "plainascii.h"
 #include "sampleconversion.h"
 #include "textstreampiece.h"
 
@@ -7,56 +8,10 @@
 #include <QTextCodec>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <numeric>
 
 namespace {
-
-// Blocks start on the stream's piece boundaries, so the stream can take over
-// at any block start and cut the rest of the file exactly as it would have.
-constexpr qint64 largestBlock = qint64(32) * 1024 * 1024;
-
-bool isSingleByteAsciiCodec(int mib)
-{
-    return mib == 3                         // US-ASCII
-           || mib == 106                    // UTF-8
-           || (mib >= 4 && mib <= 13)       // ISO-8859-1 to -10
-           || (mib >= 109 && mib <= 112)    // ISO-8859-13 to -16
-           || (mib >= 2250 && mib <= 2258); // windows-1250 to -1258
-}
-
-bool mapsAsciiToItself(const QTextCodec *codec)
-{
-    if (!codec || !isSingleByteAsciiCodec(codec->mibEnum()))
-        return false;
-    char ascii[128];
-    for (int i = 0; i < 128; ++i)
-        ascii[i] = char(i);
-    return codec->toUnicode(ascii, 128) == QString::fromLatin1(ascii, 128);
-}
-
-// No byte of 0x80 or more (multi-byte characters, byte-order marks) and no
-// carriage return (dropped by text mode).
-bool isPlainAscii(const char *bytes, qint64 size)
-{
-    constexpr std::uint64_t highBits = 0x8080808080808080ULL;
-    constexpr std::uint64_t ones = 0x0101010101010101ULL;
-    constexpr std::uint64_t returns = 0x0d0d0d0d0d0d0d0dULL;
-    qint64 i = 0;
-    for (; i + 8 <= size; i += 8) {
-        std::uint64_t word;
-        std::memcpy(&word, bytes + i, sizeof word);
-        const std::uint64_t noReturn = word ^ returns;
-        if ((word & highBits) || ((noReturn - ones) & ~noReturn & highBits))
-            return false;
-    }
-    for (; i < size; ++i) {
-        if (uchar(bytes[i]) >= 0x80 || bytes[i] == '\r')
-            return false;
-    }
-    return true;
-}
 
 // A byte-order mark means something at the file's start only: the codec is
 // decided there, as by a stream whose first read was at byte 0, and the
@@ -67,7 +22,7 @@ void decideCodecAtStart(QFile &file, QTextStream &stream, qint64 startByte)
         return; // the stream's own first read looks at the start
     char head[4];
     const qint64 got = file.seek(0) ? std::max<qint64>(file.read(head, sizeof head), 0) : 0;
-    stream.setCodec(QTextCodec::codecForUtfText(QByteArray(head, int(got)), stream.codec()));
+    stream.setCodec(textFileCodec(QByteArray(head, int(got))));
     stream.setAutoDetectUnicode(false);
 }
 
@@ -79,6 +34,16 @@ void clearRest(quint8 *out, int written, int writable)
 }
 
 } // namespace
+
+qint64 directTextBlock(int chunkLength)
+{
+    // Blocks start on the stream's piece boundaries, so the stream can take
+    // over at any block start and cut the rest of the file exactly as it
+    // would have.
+    constexpr qint64 largestBlock = qint64(32) * 1024 * 1024;
+    const qint64 size = std::lcm(textStreamPiece, qint64(chunkLength));
+    return size <= largestBlock ? size : 0;
+}
 
 SampleReader::SampleReader(QFile &file, int groupLength, int groupsPerChunk, qint64 startByte)
     : file(file)
@@ -96,8 +61,8 @@ SampleReader::SampleReader(QFile &file, int groupLength, int groupsPerChunk, qin
         stream.setDevice(&feed);
     }
     decideCodecAtStart(file, stream, startByte);
-    blockSize = std::lcm(textStreamPiece, qint64(chunkLength));
-    if (!file.isOpen() || file.isSequential() || blockSize > largestBlock || !mapsAsciiToItself(stream.codec())) {
+    blockSize = directTextBlock(chunkLength);
+    if (!file.isOpen() || file.isSequential() || blockSize == 0 || !mapsAsciiToItself(stream.codec())) {
         startStream(startByte);
         return;
     }

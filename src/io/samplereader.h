@@ -73,4 +73,10 @@ private:
     CharacterIndex *index = nullptr;
 };
 
+// The blocks a reader of chunks of `chunkLength` characters converts
+// directly, in bytes, or 0 when they would be too large and it reads
+// through its stream from the start. Where the first block that is not
+// plain ASCII begins, the stream takes over with a fresh decoder.
+qint64 directTextBlock(int chunkLength);
+
 #endif // VARNEL_SAMPLEREADER_H

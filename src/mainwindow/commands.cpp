@@ -1,3 +1,4 @@
+#include "dphoto.h"
 #include "mainwindow.h"
 
 #include <QInputDialog>
@@ -62,20 +63,22 @@ void MainWindow::on_spinBoxStrLength_valueChanged(double d)
     showRowCount();
 }
 
-void MainWindow::on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value)
+void MainWindow::on_photoWidget_sigCurPosChanged(qint64 x, qint64 y, qint64 pos, int value)
 {
     labelStatusX->setText(tr("X: %1").arg(x));
     labelStatusY->setText(tr("Y: %1").arg(y));
     labelStatusPos->setText(tr("Pos: %1").arg(pos));
-    labelStatusValue->setText(tr("Value: %1").arg(value));
+    // A sample not read yet has no value to show.
+    labelStatusValue->setText(value == DPhoto::pendingValue ? tr("Value: pending") : tr("Value: %1").arg(value));
+    showInputPosition(pos);
 }
 
-void MainWindow::on_photoWidget_sigSelChanged(int pos, int length)
+void MainWindow::on_photoWidget_sigSelChanged(qint64 pos, qint64 length)
 {
     selStart = pos;
     selLength = length;
     // A view without samples reports an empty selection: nothing to copy.
     // With samples, a report of no length still copies, an empty text.
-    actionCopy->setEnabled(length > 0 || !samples.isEmpty());
+    actionCopy->setEnabled(length > 0 || session.source()->sampleCount() > 0);
     labelStatusSel->setText(tr("Sel: %1").arg(length));
 }

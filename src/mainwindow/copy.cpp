@@ -1,12 +1,13 @@
-#include "bitspelling.h"
 #include "characterindex.h"
 #include "copyrange.h"
 #include "mainwindow.h"
+#include "sourcecopy.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
+#include <QMessageBox>
 
-#include <algorithm>
 #include <new>
 
 void MainWindow::on_actionCopy_triggered()
@@ -14,40 +15,46 @@ void MainWindow::on_actionCopy_triggered()
     // The load reads the same file; a copy now would move it.
     if (loading)
         return;
-    if (inputMode != InputMode::Text) {
-        QGuiApplication::clipboard()->setText(byteModeCopy(), QClipboard::Clipboard);
-        return;
-    }
-    const CopyRange range = copyRange(startSample, selStart, selLength, bitsPerSample);
-    const qint64 loadStart = startSample * bitsPerSample;
+    const int bits = session.bitsPerSample();
+    // A reference of its own: the samples stay while it reads them.
+    const SampleSnapshot snapshot = session.source();
     QString text;
-    // No open file (none yet, or the last open failed): nothing to read.
-    if (file.isOpen()) {
-        try {
-            text = readLoadedCharacters(file, characterIndex, loadStart, range.bytePosition - loadStart,
-                                        range.characterCount);
-        } catch (const std::bad_alloc &) {
-            text.clear();
+    if (session.inputMode() == InputMode::Text && snapshot == shown) {
+        // Loaded text: the characters it was read from, found through the
+        // load's index. No open file (none yet, or the last open failed):
+        // nothing to read.
+        const qint64 startSample = session.startSample();
+        if (selLength * bits > largestCopy) {
+            refuseCopy(selLength * bits);
+            return;
         }
+        const CopyRange range = copyRange(startSample, int(selStart), int(selLength), bits);
+        const qint64 loadStart = startSample * bits;
+        if (session.isOpen()) {
+            try {
+                text = readLoadedCharacters(session.file(), characterIndex, loadStart, range.bytePosition - loadStart,
+                                            range.characterCount);
+            } catch (const std::bad_alloc &) {
+                text.clear();
+            }
+        }
+    } else {
+        // Bytes as their bits, each sample's first bit first; a mapped text
+        // file as its characters.
+        const SourceCopy copy = copySamples(*snapshot, selStart, selLength);
+        if (copy.result == SourceCopy::Result::TooLarge) {
+            refuseCopy(copy.size);
+            return;
+        }
+        text = copy.text;
     }
     QGuiApplication::clipboard()->setText(text, QClipboard::Clipboard);
 }
 
-QString MainWindow::byteModeCopy() const
+void MainWindow::refuseCopy(qint64 characters)
 {
-    // The bits of the selected samples, each sample's first bit first, as
-    // the text holding those bits would read.
-    const CopyRange range = copyRange(startSample, selStart, selLength, bitsPerSample);
-    const int first = std::clamp(selStart, 0, samples.size());
-    const int count = int(std::min<qint64>(range.characterCount / bitsPerSample, samples.size() - first));
-    QString text;
-    try {
-        text.resize(count * bitsPerSample);
-    } catch (const std::bad_alloc &) {
-        return {};
-    }
-    QChar *out = text.data();
-    for (int i = 0; i < count; ++i)
-        out = spellBits(samples.at(first + i), bitsPerSample, out);
-    return text;
+    QMessageBox::warning(this, tr("Copy"),
+                         tr("The selection is %1 characters long: too large for the clipboard, which takes at most "
+                            "%2. Select fewer samples.")
+                             .arg(QLocale().toString(characters), QLocale().toString(largestCopy)));
 }

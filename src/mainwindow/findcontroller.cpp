@@ -23,6 +23,7 @@ FindController::FindController(FindBar *findBar, DPhoto *bitView, QObject *paren
 {
     bar->hide();
     connect(bar->patternEdit, &QLineEdit::textEdited, this, &FindController::patternEdited);
+    connect(bar->errorsSpinBox, QOverload<int>::of(&QSpinBox::valueChanged), this, &FindController::patternEdited);
     connect(bar, &FindBar::nextRequested, this, &FindController::findNext);
     connect(bar, &FindBar::previousRequested, this, &FindController::findPrevious);
     connect(bar, &FindBar::closeRequested, this, &FindController::close);
@@ -70,6 +71,7 @@ void FindController::stopSearch()
     pendingSteps = 0;
     found.reset();
     showMarks(false);
+    emit matchesChanged();
     if (!bar->isHidden())
         bar->statusLabel->clear();
 }
@@ -85,6 +87,7 @@ void FindController::startSearch()
     runner.stop();
     found.reset();
     showMarks(false);
+    emit matchesChanged();
     pendingSteps = 0;
     current = -1;
     bar->wrapLabel->clear();
@@ -99,7 +102,7 @@ void FindController::startSearch()
         return;
     }
     bar->statusLabel->setText(text("Searching... %1%").arg(0));
-    runner.start(source, pattern);
+    runner.start(source, pattern, bar->errorsSpinBox->value());
 }
 
 void FindController::searchFinished()
@@ -120,12 +123,19 @@ void FindController::searchFinished()
         return;
     }
     found = runner.matches();
-    bar->statusLabel->setText(withPart(matchCountText(found->count())));
+    bar->statusLabel->setText(withPart(withInexact(matchCountText(found->count()))));
     showMarks(true);
+    emit matchesChanged();
     const int steps = pendingSteps;
     pendingSteps = 0;
     if (steps != 0)
         step(steps > 0 ? 1 : -1);
+}
+
+QString FindController::withInexact(const QString &matchText) const
+{
+    const qint64 inexact = found ? found->inexactCount() : 0;
+    return inexact == 0 ? matchText : text("%1, %2 with errors").arg(matchText, groupedNumber(inexact));
 }
 
 QString FindController::withPart(const QString &matchText) const
@@ -140,6 +150,18 @@ void FindController::showMarks(bool on)
         view->setMarks(std::make_shared<MatchMarks>(found, pattern.size(), source.bitsPerSample));
     else if (view->marks())
         view->setMarks(nullptr);
+}
+
+void FindController::find(const QString &pattern, int errors)
+{
+    open();
+    {
+        // One search for both changes.
+        const QSignalBlocker blocker(bar->errorsSpinBox);
+        bar->errorsSpinBox->setValue(errors);
+    }
+    bar->patternEdit->setText(pattern);
+    patternEdited();
 }
 
 void FindController::findNext()
@@ -174,7 +196,7 @@ void FindController::step(int direction)
     qint64 next = 0;
     if (current < 0) {
         // The first step after a new search starts from the cursor.
-        const qint64 cursorOffset = qint64(view->cursorPosition()) * source.bitsPerSample;
+        const qint64 cursorOffset = view->cursorPosition() * source.bitsPerSample;
         const qint64 atOrAfter = found->indexOf(cursorOffset);
         next = direction > 0 ? atOrAfter : atOrAfter - 1;
     } else {
@@ -190,6 +212,7 @@ void FindController::step(int direction)
     }
     current = next;
     const SampleSpan span = matchSamples(found->at(next), pattern.size(), source.bitsPerSample);
-    bar->statusLabel->setText(withPart(currentMatchText(next, count)));
-    view->showSamples(int(span.first), int(span.last));
+    const QString place = currentMatchText(next, count);
+    bar->statusLabel->setText(withPart(found->isExact(found->at(next)) ? place : text("%1, with errors").arg(place)));
+    view->showSamples(span.first, span.last);
 }

@@ -24,6 +24,9 @@ public:
     void open();
     // Hides the bar and takes the marks away; cursor and selection stay.
     void close();
+    // Opens the bar and searches `pattern` with `errors` bits allowed, as
+    // if typed there.
+    void find(const QString &pattern, int errors);
     void findNext();
     void findPrevious();
 
@@ -36,6 +39,13 @@ public:
     bool isSearching() const { return runner.isRunning(); }
     std::shared_ptr<const MatchSet> matches() const { return found; }
     SearchRunner &searchRunner() { return runner; }
+    // Of the matches(): the pattern's characters and the samples' bits.
+    int patternLength() const { return pattern.size(); }
+    int bitsPerSample() const { return source.bitsPerSample; }
+
+signals:
+    // matches() was replaced or dropped.
+    void matchesChanged();
 
 private:
     void patternEdited();
@@ -46,6 +56,8 @@ private:
     // A match text, with what the search left out when the samples are
     // only part of the file.
     QString withPart(const QString &matchText) const;
+    // A count, with how many of the matches differ from the pattern.
+    QString withInexact(const QString &matchText) const;
 
     FindBar *bar;
     DPhoto *view;

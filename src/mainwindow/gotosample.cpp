@@ -7,7 +7,7 @@ void MainWindow::on_actionGoToSample_triggered()
 {
     if (loading)
         return;
-    const int count = samples.size();
+    const qint64 count = session.source()->sampleCount();
     if (count == 0) {
         QMessageBox::information(this, tr("Go to sample"), tr("No samples are loaded."));
         return;
@@ -31,5 +31,5 @@ void MainWindow::on_actionGoToSample_triggered()
             tr("Sample %1 is outside the data: the samples run from 0 to %2.").arg(index).arg(count - 1));
         return;
     }
-    photoWidget->showSamples(int(index), int(index));
+    photoWidget->showSamples(index, index);
 }

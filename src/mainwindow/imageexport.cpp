@@ -1,4 +1,5 @@
 #include "mainwindow.h"
+#include "rowsatmatches.h"
 
 #include <QFileDialog>
 #include <QFileInfo>
@@ -9,13 +10,20 @@
 WholeRaster MainWindow::wholeRaster() const
 {
     WholeRaster raster;
-    raster.samples = samples.constData();
-    raster.sampleCount = samples.size();
+    const SampleSnapshot snapshot = session.source();
+    if (const auto *loaded = dynamic_cast<const MemorySampleSource *>(snapshot.get()))
+        raster.samples = loaded->data().constData();
+    else
+        raster.read = [snapshot](qint64 first, qint64 count, quint8 *out) { return snapshot->read(first, count, out); };
+    raster.sampleCount = snapshot->sampleCount();
+    raster.errors = [snapshot](qint64 first, qint64 last) { return snapshot->errorSamples(first, last); };
+    raster.owner = snapshot;
     raster.period = photoWidget->period();
     raster.pointSize = photoWidget->property("pointSize").toInt();
     // The view's own colours, whatever tables it holds.
     raster.colors = ColorLookup::from(photoWidget->colors(), photoWidget->selectedColors(),
                                       photoWidget->property("colorCnt").toInt());
+    drawRowsAtMatches(raster, rowsAtMatches->rows());
     return raster;
 }
 
@@ -28,6 +36,7 @@ void MainWindow::on_actionExportImage_triggered()
         return;
 
     // A name beside the open file, in the folder it came from.
+    const QString filePath = session.path();
     const QFileInfo source(filePath);
     const QString suggested =
         filePath.isEmpty() ? QString() : source.absoluteDir().filePath(source.completeBaseName() + ".png");

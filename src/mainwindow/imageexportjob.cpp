@@ -1,8 +1,7 @@
 #include "imageexportjob.h"
-#include "workfailure.h"
+#include "job.h"
 
 #include <QProgressDialog>
-#include <QtConcurrent>
 
 ImageExportJob::ImageExportJob(QWidget *parentWindow)
     : window(parentWindow)
@@ -18,8 +17,6 @@ ImageExportJob::~ImageExportJob()
 void ImageExportJob::start(const WholeRaster &raster, const QString &path)
 {
     cancelAndWait();
-    rowsDone = 0;
-    cancelled = false;
     const auto height = int(raster.extent().height);
     // Not modal: its setValue would run the event loop from inside ours.
     progress = std::make_unique<QProgressDialog>(tr("Exporting image..."), tr("Cancel"), 0, height, window);
@@ -27,59 +24,58 @@ void ImageExportJob::start(const WholeRaster &raster, const QString &path)
     progress->setMinimumDuration(500);
     progress->setAutoReset(false);
     progress->setAutoClose(false);
-    connect(progress.get(), &QProgressDialog::canceled, this, [this] { cancelled = true; });
 
-    watcher = new QFutureWatcher<ExportOutcome>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, &ImageExportJob::end);
-    const qint64 band = bandBytes;
-    watcher->setFuture(QtConcurrent::run([this, raster, path, band, write = writer] {
-        ExportOutcome outcome;
-        const QString failure = runCatching([&] {
-            outcome = write(
+    auto written = std::make_shared<ExportOutcome>();
+    outcome = written;
+    job = new Job(
+        [raster, path, band = bandBytes, write = writer, written](JobControl &control) {
+            *written = write(
                 raster, path,
-                [this](qint64 done, qint64) {
-                    rowsDone = done;
-                    return !cancelled;
+                [&control](qint64 done, qint64 total) {
+                    control.setProgress(done, total);
+                    return !control.isCancelled();
                 },
                 band);
-        });
-        if (!failure.isEmpty()) {
-            outcome.status = ExportOutcome::Status::Failed;
-            outcome.message = tr("The image was not written: %1.").arg(failure);
-        }
-        return outcome;
-    }));
+        },
+        this);
+    connect(progress.get(), &QProgressDialog::canceled, job, &Job::cancel);
+    connect(job, &Job::finished, this, &ImageExportJob::end);
+    job->start();
     progressTimer.start(100);
 }
 
 void ImageExportJob::showProgress()
 {
-    if (progress)
-        progress->setValue(int(rowsDone.load()));
+    if (progress && job)
+        progress->setValue(int(job->done()));
 }
 
 void ImageExportJob::cancelAndWait()
 {
-    if (!watcher)
+    if (!job)
         return;
-    cancelled = true;
-    watcher->waitForFinished();
+    job->cancel();
+    job->wait();
     end();
 }
 
 void ImageExportJob::end()
 {
-    // The future, not the watcher: the watcher hears of the end only when
-    // the event loop delivers it.
-    if (!watcher || !watcher->future().isFinished())
+    if (!job || !job->isFinished())
         return;
-    // A finished() still queued for this watcher must not end a later job.
-    watcher->disconnect(this);
-    const ExportOutcome outcome = watcher->result();
-    // Perhaps inside its own signal: deleted later, or with the job.
-    watcher->deleteLater();
-    watcher = nullptr;
+    ExportOutcome result = *outcome;
+    const QString failure = job->failure();
+    if (!failure.isEmpty()) {
+        result.status = ExportOutcome::Status::Failed;
+        result.message = tr("The image was not written: %1.").arg(failure);
+    }
+    // Perhaps inside its own signal: deleted later. A finished() still
+    // queued for it must not end a later export.
+    job->disconnect(this);
+    job->deleteLater();
+    job = nullptr;
+    outcome.reset();
     progressTimer.stop();
     progress.reset();
-    emit finished(outcome);
+    emit finished(result);
 }

@@ -3,21 +3,20 @@
 
 #include "rasterexport.h"
 
-#include <QFutureWatcher>
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 
+class Job;
 class QProgressDialog;
 class QWidget;
 
-// Writes the whole raster on a worker thread with a progress dialog whose
-// Cancel stops it after the band under way. The samples the raster points
-// to must stay as they are until finished() or cancelAndWait() returns.
+// Writes the whole raster on a worker thread (a Job) with a progress dialog
+// whose Cancel stops it after the band under way. The raster holds its
+// samples (its owner), so a new file never waits for the export.
 class ImageExportJob : public QObject
 {
     Q_OBJECT
@@ -27,7 +26,7 @@ public:
     ~ImageExportJob() override;
 
     void start(const WholeRaster &raster, const QString &path);
-    bool isRunning() const { return watcher != nullptr; }
+    bool isRunning() const { return job != nullptr; }
 
     // For tests: the memory for one band of rows.
     void setBandBytes(qint64 bytes) { bandBytes = bytes; }
@@ -48,13 +47,12 @@ private:
     void end();
 
     QWidget *window;
-    QFutureWatcher<ExportOutcome> *watcher = nullptr; // a child, while an export runs
+    Job *job = nullptr;                     // a child, while an export runs
+    std::shared_ptr<ExportOutcome> outcome; // written by the job's work
     std::unique_ptr<QProgressDialog> progress;
     QTimer progressTimer;
     qint64 bandBytes = defaultBandBytes;
     RasterWriter writer = writeRasterPng;
-    std::atomic<qint64> rowsDone{0};
-    std::atomic<bool> cancelled{false};
 };
 
 #endif // VARNEL_IMAGEEXPORTJOB_H

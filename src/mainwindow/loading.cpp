@@ -1,7 +1,9 @@
 #include "byteconversion.h"
+#include "filesizetext.h"
 #include "loadjob.h"
 #include "loadnote.h"
 #include "mainwindow.h"
+#include "rowsatmatches.h"
 #include "sampleload.h"
 #include "workfailure.h"
 
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <new>
 
@@ -20,14 +23,13 @@ void MainWindow::openFile(const QString &path)
         return;
     const QFileInfo info(path);
     recentPath = info.filePath();
-    filePath = path;
-    fileSize = quint64(std::max<qint64>(info.size(), 0));
-    sampleCount = fileSize;
+    sampleCount = quint64(std::max<qint64>(info.size(), 0));
     setWindowTitle(tr("%1 - Varnel").arg(info.fileName()));
     blockFrame->setEnabled(true);
 
-    if (!openSampleFile(file, path)) {
-        QMessageBox::critical(this, tr("Error"), tr("Bin file %1 not open").arg(filePath), QMessageBox::Ok,
+    if (!session.open(path)) {
+        showFileStatus();
+        QMessageBox::critical(this, tr("Error"), tr("Bin file %1 not open").arg(path), QMessageBox::Ok,
                               QMessageBox::NoButton);
         return;
     }
@@ -37,11 +39,12 @@ void MainWindow::openFile(const QString &path)
 
 void MainWindow::on_comboBoxInput_currentIndexChanged(int index)
 {
-    const InputMode modes[] = {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst};
-    if (index < 0 || index > 2 || loading)
+    const InputMode modes[] = {InputMode::Text, InputMode::BytesMsbFirst, InputMode::BytesLsbFirst,
+                               InputMode::TextBitsOnly, InputMode::UnpackedBits};
+    if (index < 0 || index >= int(std::size(modes)) || loading)
         return;
-    inputMode = modes[index];
-    if (!file.isOpen())
+    session.setInputMode(modes[index]);
+    if (!session.isOpen())
         return;
     showInputHint();
     loadFile();
@@ -49,13 +52,18 @@ void MainWindow::on_comboBoxInput_currentIndexChanged(int index)
 
 void MainWindow::showInputHint()
 {
-    bool binary = false;
-    if (inputMode == InputMode::Text && file.isOpen()) {
-        QFile head(file.fileName());
-        binary = head.open(QIODevice::ReadOnly) && looksBinary(head.read(65536));
+    QString hint;
+    if (session.inputMode() == InputMode::Text && session.isOpen()) {
+        QFile head(session.file().fileName());
+        const QByteArray bytes = head.open(QIODevice::ReadOnly) ? head.read(65536) : QByteArray();
+        if (looksBinary(bytes))
+            hint = tr("This file looks binary: try \"Bytes, MSB first\" under \"Input:\"");
+        else if (bytes.contains('\n'))
+            hint = tr("This file has line breaks, each read as a sample: try \"Text 0/1, others skipped\" under "
+                      "\"Input:\"");
     }
-    inputHint->setText(binary ? tr("This file looks binary: try \"Bytes, MSB first\" under \"Input:\"") : QString());
-    inputHint->setVisible(binary);
+    inputHint->setText(hint);
+    inputHint->setVisible(!hint.isEmpty());
 }
 
 void MainWindow::on_cntBitLineEdit_returnPressed()
@@ -64,13 +72,13 @@ void MainWindow::on_cntBitLineEdit_returnPressed()
         return;
     const int value = cntBitLineEdit->text().toInt();
     if (value <= 0) {
-        bitsPerSample = 1;
+        session.setBitsPerSample(1);
         cntBitLineEdit->setText(QStringLiteral("1"));
     } else if (value > 8) {
         cntBitLineEdit->setText(QStringLiteral("8"));
-        bitsPerSample = 8;
+        session.setBitsPerSample(8);
     } else {
-        bitsPerSample = value;
+        session.setBitsPerSample(value);
     }
     loadFile();
 }
@@ -79,10 +87,10 @@ void MainWindow::on_numBlockLineEdit_returnPressed()
 {
     if (loading)
         return;
-    startSample = parseStartSample(numBlockLineEdit->text());
-    if (quint64(startSample) > sampleCount) {
+    session.setStartSample(parseStartSample(numBlockLineEdit->text()));
+    if (quint64(session.startSample()) > sampleCount) {
         numBlockLineEdit->setText(QString::number(sampleCount));
-        startSample = qint64(sampleCount);
+        session.setStartSample(qint64(sampleCount));
     }
     loadFile();
 }
@@ -90,39 +98,41 @@ void MainWindow::on_numBlockLineEdit_returnPressed()
 void MainWindow::loadFile()
 {
     // A closed file (its last open failed) would only give samples of 0.
-    if (loading || !file.isOpen())
+    if (loading || !session.isOpen())
         return;
     // The file may have been truncated or grown since it was opened: cut
     // what it holds now, not what it held then.
-    fileSize = quint64(std::max<qint64>(file.size(), 0));
-    const int bits = bitsPerSample;
-    const LoadPlan plan = planLoad(qint64(fileSize), bits, startSample, inputMode);
+    const int bits = session.bitsPerSample();
+    // Text-01 read into memory counts its bits first: they are not its
+    // bytes. A mapped file is counted by its own index pass.
+    const qint64 length =
+        session.readsIntoMemory() ? inputLength(session.file(), session.inputMode()) : session.fileSize();
+    const LoadPlan plan = planLoad(length, bits, session.startSample(), session.inputMode());
     loadPlan = plan;
     sampleCount = quint64(plan.sampleCount);
-    if (plan.startSample != startSample) {
+    if (plan.startSample != session.startSample()) {
         // A larger "Bit:" or a smaller file left the start past the end.
-        startSample = plan.startSample;
-        numBlockLineEdit->setText(QString::number(startSample));
+        session.setStartSample(plan.startSample);
+        numBlockLineEdit->setText(QString::number(plan.startSample));
     }
-
-    const QString name = QFileInfo(filePath).fileName();
-    if (plan.capped) {
-        // One arg() call: a "%2" in the file name must stay as it is.
-        setWindowTitle(tr("%1 (only %2Gb) - Varnel").arg(name, QString::number(2 * bits)));
-    } else {
-        setWindowTitle(tr("%1 - Varnel").arg(name));
-    }
+    setWindowTitle(tr("%1 - Varnel").arg(QFileInfo(session.path()).fileName()));
 
     emit loadStarting();
     loadNoteLabel->clear();
     loadNoteLabel->hide();
     characterIndex.clear();
-    // The view lets go of the samples before their memory is refilled: it
-    // shows nothing until the load has ended, so it never reads memory that
-    // the reading thread writes.
     heldPlace = photoWidget->place();
-    samples.clear();
-    photoWidget->setData(&samples);
+    if (!session.readsIntoMemory()) {
+        showMappedFile();
+        return;
+    }
+    // The view shows nothing until the load has ended. Readers of the last
+    // samples keep them through their own references; the load fills a
+    // buffer of its own.
+    shown = std::make_shared<const MemorySampleSource>(SampleVector(), bits);
+    session.publish(shown);
+    photoWidget->setData(shown);
+    samples = SampleVector();
     const int n = int(plan.count);
     try {
         samples.prepareFill(n);
@@ -130,25 +140,28 @@ void MainWindow::loadFile()
         samples.squeeze();
         showLoadedSamples(bits);
         // No progress dialog exists yet that could cover the box.
-        QMessageBox::critical(this, tr("Error"), tr("File %1 is too large for the memory").arg(filePath));
+        QMessageBox::critical(this, tr("Error"), tr("File %1 is too large for the memory").arg(session.path()));
         return;
     }
 
     LoadJob::Request request;
-    request.file = &file;
+    const qint64 startSample = session.startSample();
+    request.file = &session.file();
     request.bitsPerSample = bits;
     request.startSample = startSample;
     request.out = samples.data();
     request.count = n;
     request.stepwise = loadEventInterval == 0;
     request.index = &characterIndex;
-    request.mode = inputMode;
+    request.mode = session.inputMode();
     request.read = loadReader;
     if (!request.stepwise && qint64(n) * bits <= quickLoadBytes) {
         // Over before the window could show progress: no thread, no dialog.
         qint64 read = 0;
-        const QString failure = runCatching(
-            [&] { read = loadReader(file, bits, startSample, samples.data(), n, {}, &characterIndex, inputMode); });
+        const QString failure = runCatching([&] {
+            read = loadReader(session.file(), bits, startSample, samples.data(), n, {}, &characterIndex,
+                              session.inputMode());
+        });
         samples.setFilled(int(read));
         showLoadedSamples(bits);
         if (!failure.isEmpty())
@@ -242,19 +255,23 @@ void MainWindow::finishLoad()
 void MainWindow::showLoadFailure(const QString &reason)
 {
     // The samples read before the failure stay, as after an abort.
-    QMessageBox::critical(this, tr("Error"),
-                          tr("The load of %1 stopped after %2 samples: %3.")
-                              .arg(QFileInfo(filePath).fileName(), QString::number(samples.size()), reason));
+    QMessageBox::critical(
+        this, tr("Error"),
+        tr("The load of %1 stopped after %2 samples: %3.")
+            .arg(QFileInfo(session.path()).fileName(), QString::number(shown->sampleCount()), reason));
 }
 
 void MainWindow::showLoadedSamples(int bits)
 {
+    shown = std::make_shared<const MemorySampleSource>(std::move(samples), bits);
+    samples = SampleVector();
+    session.publish(shown);
     photoWidget->setColorCnt(1 << bits);
-    photoWidget->setData(&samples, heldPlace);
-    labelStatusSize->setText(tr("Size: %1").arg(samples.size()));
+    photoWidget->setData(shown, heldPlace);
+    showFileStatus();
     showRowCount();
     LoadEnd end;
-    end.read = samples.size();
+    end.read = shown->sampleCount();
     end.planned = loadPlan.count;
     end.fromStart = loadPlan.sampleCount - loadPlan.startSample;
     end.capped = loadPlan.capped;
@@ -264,7 +281,49 @@ void MainWindow::showLoadedSamples(int bits)
     emit samplesLoaded();
 }
 
+void MainWindow::showMappedFile()
+{
+    // Nothing is read here: the view converts what it shows, and a text
+    // file's index goes on in the background.
+    shown = std::make_shared<const MemorySampleSource>(SampleVector(), session.bitsPerSample());
+    if (!session.openMapped())
+        QMessageBox::critical(this, tr("Error"), tr("Bin file %1 not open").arg(session.path()));
+    photoWidget->setColorCnt(1 << session.bitsPerSample());
+    photoWidget->setData(session.source(), heldPlace);
+    showFileStatus();
+    showRowCount();
+    emit samplesLoaded();
+}
+
+void MainWindow::indexUpdated()
+{
+    // More of the text is known: the view keeps its place.
+    if (photoWidget->data() != session.source() && !loading)
+        photoWidget->setData(session.source());
+    showFileStatus();
+    showRowCount();
+}
+
+void MainWindow::showFileStatus()
+{
+    const SampleSnapshot current = session.source();
+    labelStatusSize->setText(tr("Size: %1").arg(current->sampleCount()));
+    fileSizeLabel->setText(session.isOpen() ? fileSizeText(session.fileSize()) : QString());
+    fileSizeLabel->setVisible(session.isOpen());
+    indexLabel->setText(session.decodeChain().isEmpty() ? tr("counting… %1%").arg(session.indexPercent())
+                                                        : tr("decoding… %1%").arg(session.indexPercent()));
+    indexLabel->setVisible(session.isIndexing());
+    fileChangedLabel->setVisible(session.hasChanged());
+    showDecodeStatus();
+}
+
 void MainWindow::showRowCount()
 {
-    labelStatusRow->setText(tr("Row: %1").arg(int(std::ceil(double(samples.size()) / period))));
+    // With rows at matches: their rows, and the widest as the columns.
+    if (const auto rows = rowsAtMatches ? rowsAtMatches->rows() : nullptr) {
+        labelStatusColumn->setText(tr("Column: %1").arg(rows->widestRow()));
+        labelStatusRow->setText(tr("Row: %1").arg(rows->rowCount()));
+        return;
+    }
+    labelStatusRow->setText(tr("Row: %1").arg(qint64(std::ceil(double(session.source()->sampleCount()) / period))));
 }

@@ -44,7 +44,7 @@ MainWindow::MainWindow(QWidget *parent)
     setupUi(this);
     const QSize formSize = size();
     setWindowIcon(QIcon(QStringLiteral(":/img/icon_t64.png")));
-    loadSettings();
+    const QString savedDecodeChain = loadSettings();
     setAcceptDrops(true);
 
     toolBar->addWidget(blockFrame);
@@ -67,6 +67,35 @@ MainWindow::MainWindow(QWidget *parent)
     loadNoteLabel->setObjectName(QStringLiteral("labelLoadNote"));
     loadNoteLabel->hide();
     statusBar1->addPermanentWidget(loadNoteLabel);
+    fileSizeLabel = new QLabel(this);
+    fileSizeLabel->setObjectName(QStringLiteral("labelFileSize"));
+    fileSizeLabel->hide();
+    statusBar1->addPermanentWidget(fileSizeLabel);
+    indexLabel = new QLabel(this);
+    indexLabel->setObjectName(QStringLiteral("labelCounting"));
+    indexLabel->hide();
+    statusBar1->addPermanentWidget(indexLabel);
+    fileChangedLabel = new QLabel(tr("File changed on disk"), this);
+    fileChangedLabel->setObjectName(QStringLiteral("labelFileChanged"));
+    fileChangedLabel->hide();
+    statusBar1->addPermanentWidget(fileChangedLabel);
+    decodeNoteLabel = new QLabel(this);
+    decodeNoteLabel->setObjectName(QStringLiteral("labelDecodeNote"));
+    decodeNoteLabel->hide();
+    statusBar1->addPermanentWidget(decodeNoteLabel);
+    decodeErrorsLabel = new QLabel(this);
+    decodeErrorsLabel->setObjectName(QStringLiteral("labelDecodeErrors"));
+    decodeErrorsLabel->hide();
+    statusBar1->addPermanentWidget(decodeErrorsLabel);
+    inputPositionLabel = new QLabel(this);
+    inputPositionLabel->setObjectName(QStringLiteral("labelInputPosition"));
+    inputPositionLabel->hide();
+    statusBar1->addPermanentWidget(inputPositionLabel);
+    decodeChainTip = decodeChainEdit->toolTip();
+    restoreDecodeChain(savedDecodeChain);
+    connect(&session, &Session::indexProgressed, this, &MainWindow::indexUpdated);
+    connect(&session, &Session::indexFinished, this, &MainWindow::indexUpdated);
+    connect(&session, &Session::fileChanged, this, &MainWindow::showFileStatus);
 
     const auto addShortcut = [this](int key, const char *slot) {
         auto *shortcut = new QShortcut(QKeySequence(key), this, nullptr, nullptr, Qt::WindowShortcut);
@@ -77,14 +106,9 @@ MainWindow::MainWindow(QWidget *parent)
     addShortcut(Qt::Key_Plus, SLOT(slotShortcutPlus()));
     addShortcut(Qt::Key_Minus, SLOT(slotShortcutMinus()));
 
-    startSample = 0;
-    bitsPerSample = 1;
     connect(spinBoxPointSize, SIGNAL(valueChanged(int)), photoWidget, SLOT(setPointSize(int)));
     setupFind();
 
-    periodProgressTimer.setInterval(50);
-    connect(&periodProgressTimer, &QTimer::timeout, this, &MainWindow::periodSearchProgress);
-    connect(&periodWatcher, &QFutureWatcher<PeriodOutcome>::finished, this, &MainWindow::periodSearchFinished);
     connect(this, &MainWindow::loadStarting, this, &MainWindow::periodLoadStarting);
     connect(this, &MainWindow::samplesLoaded, this, &MainWindow::periodSamplesLoaded);
 
@@ -132,7 +156,7 @@ void MainWindow::applyCommandLine()
     QTimer::singleShot(0, this, [this, path] { openFile(path); });
 }
 
-void MainWindow::loadSettings()
+QString MainWindow::loadSettings()
 {
     QSettings settings = openSettings();
     if (settings.contains(QStringLiteral("Window/Geometry"))) {
@@ -157,11 +181,18 @@ void MainWindow::loadSettings()
     // Older files have no such key, and an unknown value means text too.
     InputMode mode = InputMode::Text;
     inputModeFromName(settings.value(QStringLiteral("File/Input")).toString(), mode);
-    inputMode = mode;
+    session.setInputMode(mode);
+    // Older files have no threshold: the default. A value that is no number
+    // of bytes is ignored as well.
+    bool isNumber = false;
+    const qint64 threshold = settings.value(QStringLiteral("File/MemoryThreshold")).toLongLong(&isNumber);
+    session.setMemoryThreshold(isNumber && threshold >= 0 ? threshold : defaultMemoryThreshold);
     const QSignalBlocker quiet(comboBoxInput);
     comboBoxInput->setCurrentIndex(int(mode));
     // Missing or unknown: the hue wheel.
     setUpViewMenu(paletteFromName(settings.value(QStringLiteral("View/Palette")).toString()));
+    // Read once the status bar can say why a bad one is dropped.
+    return settings.value(QStringLiteral("File/Decode")).toString();
 }
 
 void MainWindow::saveSettings()
@@ -170,8 +201,10 @@ void MainWindow::saveSettings()
     settings.setValue(QStringLiteral("Window/Geometry"), geometry());
     settings.setValue(QStringLiteral("Window/State"), saveState(0));
     settings.setValue(QStringLiteral("Path/RecentFilePath"), recentPath);
-    settings.setValue(QStringLiteral("File/Input"), inputModeName(inputMode));
+    settings.setValue(QStringLiteral("File/Input"), inputModeName(session.inputMode()));
+    settings.setValue(QStringLiteral("File/MemoryThreshold"), session.memoryThreshold());
     settings.setValue(QStringLiteral("View/Palette"), paletteName(photoWidget->colorPalette()));
+    settings.setValue(QStringLiteral("File/Decode"), session.decodeChain().format());
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

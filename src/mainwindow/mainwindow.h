@@ -7,14 +7,17 @@
 #include "periodfinder.h"
 #include "sampleload.h"
 #include "samplevector.h"
+#include "syncwords.h"
 #include "ui_mainwindow.h"
 
 #include "exportoptionsdialog.h"
 #include "imageexportjob.h"
 #include "loadjob.h"
+#include "memorysamplesource.h"
+#include "session.h"
 
 #include <QFile>
-#include <QFutureWatcher>
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <QTimer>
@@ -33,6 +36,8 @@ class QDragEnterEvent;
 class QDropEvent;
 class QKeyEvent;
 class FindController;
+class Job;
+class RowsAtMatches;
 
 class MainWindow : public QMainWindow, public Ui::MainWindow
 {
@@ -50,11 +55,20 @@ public:
     // background), so what happens at a report lands on a known chunk.
     void setLoadEventInterval(int milliseconds) { loadEventInterval = milliseconds; }
     bool isLoading() const { return loading; }
-    const SampleVector &sampleData() const { return samples; }
+    // The samples of the last in-memory load: empty while a load runs and
+    // while a mapped file is shown, never null.
+    std::shared_ptr<const MemorySampleSource> loadedSamples() const { return shown; }
+    // The samples the view shows, as every reader gets them, loaded or
+    // mapped; never null.
+    SampleSnapshot source() const { return session.source(); }
+    Session &fileSession() { return session; }
     // "Find period": its dialog (null until first used) and whether a
     // search runs.
     PeriodDialog *periodFinderDialog() const { return periodDialog; }
     bool isFindingPeriod() const;
+    // Decodes the file's bits through `chain` (empty: none) from now on, as
+    // Tools > "Decode…" does when its dialog is accepted.
+    void setDecodeChain(const DecodeChain &chain);
 
     // Writes the chosen picture to `path` as File > Export image does after
     // its dialogs; the whole raster and rows of it are written in the
@@ -96,8 +110,8 @@ private slots:
     void slotShortcutPlus();
     void slotShortcutMinus();
     void on_spinBoxStrLength_valueChanged(double d);
-    void on_photoWidget_sigCurPosChanged(int x, int y, int pos, int value);
-    void on_photoWidget_sigSelChanged(int pos, int length);
+    void on_photoWidget_sigCurPosChanged(qint64 x, qint64 y, qint64 pos, int value);
+    void on_photoWidget_sigSelChanged(qint64 pos, qint64 length);
     void on_actionFindPeriod_triggered();
     void on_actionFind_triggered();
     void on_actionFindNext_triggered();
@@ -111,6 +125,7 @@ private slots:
     void on_actionPeriodUpHundredth_triggered();
     void on_actionPeriodDownHundredth_triggered();
     void on_actionFitWidth_triggered();
+    void on_actionDecode_triggered();
     void slotPaletteChosen(QAction *action);
 
 protected slots:
@@ -118,7 +133,8 @@ protected slots:
     void dragEnterEvent(QDragEnterEvent *event) override;
 
 private:
-    void loadSettings();
+    // Returns the saved decode chain, read by restoreDecodeChain().
+    QString loadSettings();
     void saveSettings();
     void applyCommandLine();
     void loadFile();
@@ -126,10 +142,19 @@ private:
     void pollLoad();
     void stepLoad();
     void finishLoad();
+    // Publishes what the load buffer holds (moved, not copied) and shows it.
     void showLoadedSamples(int bits);
     void showLoadFailure(const QString &reason);
     void showRowCount();
+    // Opens the file mapped, with the settings now, and shows it.
+    void showMappedFile();
+    // The status bar's sample count, file size, index progress and change.
+    void showFileStatus();
+    void indexUpdated();
+    // Stops the period search and waits for its thread.
     void stopPeriodSearch(const QString &reason);
+    // Stops it without waiting: its answer is not offered.
+    void askPeriodSearchToStop(const QString &reason);
     void periodSearchProgress();
     void periodSearchFinished();
     void showPeriodCandidates();
@@ -137,10 +162,18 @@ private:
     void periodLoadStarting();
     void periodSamplesLoaded();
     void setupFind();
+    // Hands the find bar what it searches: the file, its input settings and
+    // the samples the view shows.
+    void updateFindSource();
+    // What a search of `samples` samples of the view reads.
+    SearchInput searchInput(qint64 samples) const;
+    // Finds a sync word of "Find period" and starts a row at each match.
+    void applySyncWord(const SyncWord &word);
     WholeRaster wholeRaster() const;
     void imageExportEnded(const ExportOutcome &outcome);
     void showInputHint();
-    QString byteModeCopy() const;
+    // Says why a copy of `characters` characters was not made.
+    void refuseCopy(qint64 characters);
     // Adds `step` to the period; a step down only while above the minimum.
     void stepPeriod(double step);
     void setUpInputs();
@@ -149,30 +182,42 @@ private:
     // to it.
     bool isWindowCommand(QObject *input, const QKeyEvent *key) const;
     void setUpViewMenu(Palette palette);
+    void restoreDecodeChain(const QString &saved);
+    void showDecodeStatus();
+    void showDecodeChain();
+    // The file's bit whose decoding gave the first bit of sample `pos`.
+    void showInputPosition(qint64 pos);
 
     QString recentPath;
-    QString filePath;
-    // The open file, kept open so that loads and copies read what was
-    // opened even after its name is gone or reused; each of them reads it
-    // through a text stream of its own.
-    QFile file;
-    quint64 fileSize = 0;
+    // The open file, its input settings and the samples every reader shares.
+    Session session;
     quint64 sampleCount = 0;
-    qint64 startSample = 0;
+    // What a load fills; only the load writes it, and a finished load moves
+    // it into `shown`, so that no reader ever sees it refilled.
     SampleVector samples;
+    // The published samples of the last in-memory load.
+    std::shared_ptr<const MemorySampleSource> shown = std::make_shared<const MemorySampleSource>(SampleVector(), 1);
     // Where the loaded characters lie, when they are not the file's bytes.
     CharacterIndex characterIndex;
-    int bitsPerSample = 1;
-    InputMode inputMode = InputMode::Text;
     // Says in the status bar when a file read as text looks binary.
     QLabel *inputHint = nullptr;
     // Says in the status bar when a load read less than the file holds.
     QLabel *loadNoteLabel = nullptr;
+    QLabel *fileSizeLabel = nullptr;
+    // "counting…" while a text file's index runs.
+    QLabel *indexLabel = nullptr;
+    QLabel *fileChangedLabel = nullptr;
+    // Says when the saved decode chain could not be read.
+    QLabel *decodeNoteLabel = nullptr;
+    QLabel *decodeErrorsLabel = nullptr;
+    // The chain field's own tip, before the chain is added to it.
+    QString decodeChainTip;
+    QLabel *inputPositionLabel = nullptr;
     // What the last load set out to read.
     LoadPlan loadPlan;
     double period = 2.0;
-    int selStart = 0;
-    int selLength = 0;
+    qint64 selStart = 0;
+    qint64 selLength = 0;
 
     // Loads of at most this many bytes are read at once on this thread.
     static constexpr qint64 quickLoadBytes = qint64(4) << 20;
@@ -185,26 +230,25 @@ private:
     bool loading = false;
     bool abortLoad = false;
 
-    // A running period search: its progress and its stop request.
-    struct PeriodJob
-    {
-        std::atomic<int> progress{0};
-        std::atomic<bool> stop{false};
-    };
     PeriodDialog *periodDialog = nullptr;
-    std::shared_ptr<PeriodJob> periodJob;
+    // The running period search, a child of the window; its answer is
+    // written to periodOutcome.
+    Job *periodSearch = nullptr;
     // The search's answer, or why it failed.
     struct PeriodOutcome
     {
         PeriodSearch search;
         QString failure;
+        // The sync words of the same samples, a picture of each.
+        SyncSearch sync;
+        std::vector<QImage> syncThumbnails;
     };
-    QFutureWatcher<PeriodOutcome> periodWatcher;
-    QTimer periodProgressTimer;
+    std::shared_ptr<PeriodOutcome> periodOutcome;
     std::vector<PeriodCandidate> periodCandidates;
     QString periodStopReason;
     bool periodAlignPending = false;
     FindController *findController = nullptr;
+    RowsAtMatches *rowsAtMatches = nullptr;
     // The find bar's pattern field: window commands reach the window from
     // it as from the tool-bar inputs, but plus and minus are typed there.
     QLineEdit *findField = nullptr;

@@ -2,6 +2,7 @@
 #define VARNEL_PERIODDIALOG_H
 
 #include "periodfinder.h"
+#include "syncwords.h"
 #include "ui_perioddialog.h"
 
 #include <QDialog>
@@ -31,6 +32,12 @@ public:
                         qint64 sampleCount);
     // The search ended without an answer, for the reason given.
     void showStopped(const QString &reason);
+    // The sync words the same search found, with a picture of the rows at
+    // the matches of each (one image per word).
+    void showSyncWords(const std::vector<SyncWord> &found, const std::vector<QImage> &thumbnails);
+    const std::vector<SyncWord> &syncWords() const { return shownWords; }
+    // The selected sync word's row, or -1.
+    int selectedSyncIndex() const;
 
     const std::vector<PeriodCandidate> &candidates() const { return shown; }
     // The selected row, or -1.
@@ -39,13 +46,17 @@ public:
 signals:
     void applyRequested(const PeriodCandidate &candidate, bool alignStart);
     void stopRequested();
+    void syncWordRequested(const SyncWord &word);
 
 private:
     void apply(bool alignStart);
     void setState(const QString &text);
     void updateButtons();
+    void clearSyncWords(const QString &state);
+    void applySyncWord();
 
     std::vector<PeriodCandidate> shown;
+    std::vector<SyncWord> shownWords;
     bool searching = false;
     QString searchedPart; // said under every state while only a part is searched
 };

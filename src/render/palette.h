@@ -23,6 +23,11 @@ struct PaletteTables
 
 PaletteTables paletteTables(Palette palette, int count);
 
+// Samples not read yet (a text index still under way) in every palette: a
+// mid grey, never a sample's colour in the hue wheel or viridis, and apart
+// from the black background.
+constexpr QRgb pendingColor = 0xff707070;
+
 // The selection colour of a plain colour in the palettes after the hue
 // wheel: the hue wheel's rule (saturation 100/250, value 170/250 of the
 // plain colour), with dark colours lifted so that they stay apart.

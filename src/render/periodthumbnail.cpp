@@ -11,11 +11,10 @@ QImage periodThumbnail(const quint8 *samples, qint64 count, qint64 first, double
     first = std::clamp<qint64>(first, 0, count);
     RasterInput input;
     input.samples = samples + first;
-    // Only the rows that fit are ever read.
-    input.sampleCount = int(std::min<qint64>(count - first, std::numeric_limits<int>::max()));
+    input.sampleCount = count - first;
     input.period = period;
     input.pointSize = std::clamp(int(double(size.width()) / period), 1, 4);
-    input.selectionFirst = std::numeric_limits<int>::max();
+    input.selectionFirst = std::numeric_limits<qint64>::max();
     input.selectionLast = -1;
     input.colors = &colors;
     renderRaster(input, image.bits(), image.bytesPerLine(), image.width(), image.height());

@@ -1,4 +1,5 @@
 #include "raster.h"
+#include "palette.h"
 
 #include <QColor>
 
@@ -60,15 +61,64 @@ bool showsAny(const SampleRanges &ranges, int end, Position positionAt)
 {
     if (end == 0)
         return false;
-    const int first = int(positionAt(0));
-    const int last = int(positionAt(end - 1));
+    const auto first = qint64(positionAt(0));
+    const auto last = qint64(positionAt(end - 1));
     return std::any_of(ranges.ranges.begin(), ranges.ranges.end(),
                        [&](const SampleRanges::Range &r) { return r.first <= last && r.last >= first; });
 }
 
+// The drawn width: trunc(pointSize x period) at most.
+int drawnWidth(int width, double period, int pointSize)
+{
+    return int(std::min<qint64>(width, rasterExtent(0, period, pointSize).width));
+}
+
+// The column part of a pixel's position, the same on every row.
+double columnTerm(int x, qint64 offsetX, int pointSize)
+{
+    return double(x + offsetX) / pointSize;
+}
+
+// Where the samples of one point row are read: sample k at data[k - first]
+// for k in [first, end); the rest of the row draws as pending.
+struct RowData
+{
+    const quint8 *data = nullptr;
+    qint64 first = 0;
+    qint64 end = 0;
+};
+
+RowData rowData(const RasterInput &in, qint64 row)
+{
+    RowData rd;
+    if (!in.rowWindows) {
+        rd = {in.samples, 0, in.sampleCount};
+    } else if (row >= in.firstWindowRow && row - in.firstWindowRow < in.windowCount) {
+        const RowWindow &w = in.rowWindows[row - in.firstWindowRow];
+        rd = {w.samples, w.first, w.first + w.count};
+    }
+    if (in.readySamples >= 0)
+        rd.end = std::min(rd.end, in.readySamples);
+    return rd;
+}
+
 } // namespace
 
-SampleRanges selectionChange(int oldFirst, int oldLast, int newFirst, int newLast)
+PositionRange rowPositions(qint64 row, double period, int pointSize, qint64 offsetX, int width, qint64 sampleCount)
+{
+    const qint64 ox = std::max<qint64>(offsetX, 0);
+    const int drawWidth = drawnWidth(width, period, pointSize);
+    const double rowStart = double(row) * period;
+    const double n = double(sampleCount);
+    if (drawWidth <= 0 || !(n > rowStart + columnTerm(0, ox, pointSize)))
+        return {};
+    const double lastPosition = rowStart + columnTerm(drawWidth - 1, ox, pointSize);
+    const auto first = qint64(rowStart + columnTerm(0, ox, pointSize));
+    const qint64 end = n > lastPosition ? qint64(lastPosition) + 1 : sampleCount;
+    return {first, std::max(end, first)};
+}
+
+SampleRanges selectionChange(qint64 oldFirst, qint64 oldLast, qint64 newFirst, qint64 newLast)
 {
     // A sample in one selection but not the other lies between the two
     // first ends or between the two last ends.
@@ -111,20 +161,18 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
     const qint64 oy = std::max<qint64>(in.offsetY, 0);
     const int pointSize = in.pointSize;
     const double period = in.period;
-    const double n = in.sampleCount;
+    const double n = double(in.sampleCount);
 
     const RasterExtent limits = rasterExtent(in.sampleCount, period, pointSize);
-    const int drawWidth = int(std::min<qint64>(width, limits.width));
+    const int drawWidth = drawnWidth(width, period, pointSize);
     const int drawHeight = int(std::min<qint64>(height, limits.height));
 
-    // The column part of a pixel's position is the same on every row.
-    std::vector<double> columnTerm(size_t(std::max(drawWidth, 0)));
+    std::vector<double> columnTerms(size_t(std::max(drawWidth, 0)));
     for (int x = 0; x < drawWidth; ++x)
-        columnTerm[size_t(x)] = double(x + ox) / pointSize;
+        columnTerms[size_t(x)] = columnTerm(x, ox, pointSize);
 
     const QRgb *normal = in.colors->normal.data();
     const QRgb *selected = in.colors->selected.data();
-    const quint8 *samples = in.samples;
 
     qint64 previousRow = -1;
     const uchar *previousLine = nullptr;
@@ -149,7 +197,8 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
             continue;
         }
         const double rowStart = double(row) * period;
-        const auto positionAt = [&](int x) { return rowStart + columnTerm[size_t(x)]; };
+        const auto positionAt = [&](int x) { return rowStart + columnTerms[size_t(x)]; };
+        const auto sampleAt = [&](int x) { return qint64(positionAt(x)); };
         // Positions only grow along a row, so the drawn pixels and, within
         // them, the selected ones are each one run of columns. The ends of
         // the runs are found with the very expression that draws a pixel.
@@ -160,39 +209,58 @@ RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine,
         if (previousKept)
             continue;
         write(y);
-        const int selectedFrom = firstColumn(0, end, [&](int x) { return int(positionAt(x)) >= in.selectionFirst; });
-        const int selectedTo =
-            firstColumn(selectedFrom, end, [&](int x) { return int(positionAt(x)) > in.selectionLast; });
+        const int selectedFrom = firstColumn(0, end, [&](int x) { return sampleAt(x) >= in.selectionFirst; });
+        const int selectedTo = firstColumn(selectedFrom, end, [&](int x) { return sampleAt(x) > in.selectionLast; });
+        // The columns whose samples the row's data holds; the others are
+        // pending.
+        const RowData rd = rowData(in, row);
+        const int readyFrom = firstColumn(0, end, [&](int x) { return sampleAt(x) >= rd.first; });
+        const int readyTo = firstColumn(readyFrom, end, [&](int x) { return sampleAt(x) >= rd.end; });
         // At point size 1 a row that starts on a whole sample shows whole
         // positions, each exact in a double: consecutive samples.
         const bool consecutive = pointSize == 1 && rowStart == std::floor(rowStart) && rowStart < 0x1p52;
+        const quint8 *data = rd.data;
         const auto draw = [&](int from, int to, const QRgb *colors) {
+            from = std::max(from, readyFrom);
+            to = std::min(to, readyTo);
             if (consecutive) {
-                const quint8 *first = samples + qint64(rowStart) + ox;
+                const qint64 base = qint64(rowStart) + ox - rd.first;
                 for (int x = from; x < to; ++x)
-                    line[x] = colors[first[x]];
+                    line[x] = colors[data[base + x]];
                 return;
             }
             for (int x = from; x < to; ++x)
-                line[x] = colors[samples[int(positionAt(x))]];
+                line[x] = colors[data[sampleAt(x) - rd.first]];
         };
         draw(0, selectedFrom, normal);
         draw(selectedFrom, selectedTo, selected);
         draw(selectedTo, end, normal);
-        if (in.marks && end > 0) {
-            // Marked runs overwrite their columns, in the selection's own
-            // mark colour where they overlap it.
-            const auto sampleAt = [&](int x) { return qint64(positionAt(x)); };
-            in.marks->forEachRun(sampleAt(0), sampleAt(end - 1), [&](qint64 first, qint64 last) {
+        std::fill(line, line + readyFrom, pendingColor);
+        std::fill(line + std::max(readyTo, readyFrom), line + end, pendingColor);
+        // Marked runs overwrite their columns, in the selection's own mark
+        // colour where they overlap it.
+        const auto markRun = [&](QRgb plain, QRgb inSelection) {
+            return [&, plain, inSelection](qint64 first, qint64 last) {
                 const int from = firstColumn(0, end, [&](int x) { return sampleAt(x) >= first; });
                 const int to = firstColumn(from, end, [&](int x) { return sampleAt(x) > last; });
                 const int inFrom = std::clamp(selectedFrom, from, to);
                 const int inTo = std::clamp(selectedTo, inFrom, to);
-                std::fill(line + from, line + inFrom, markColor);
-                std::fill(line + inFrom, line + inTo, selectedMarkColor);
-                std::fill(line + inTo, line + to, markColor);
-            });
+                std::fill(line + from, line + inFrom, plain);
+                std::fill(line + inFrom, line + inTo, inSelection);
+                std::fill(line + inTo, line + to, plain);
+            };
+        };
+        if (in.marks && end > 0) {
+            in.marks->forEachRun(sampleAt(0), sampleAt(end - 1), markRun(markColor, selectedMarkColor));
+            if (in.marks->hasInexact()) {
+                in.marks->forEachInexactRun(sampleAt(0), sampleAt(end - 1),
+                                            markRun(inexactMarkColor, selectedInexactMarkColor));
+                in.marks->forEachExactRun(sampleAt(0), sampleAt(end - 1), markRun(markColor, selectedMarkColor));
+            }
         }
+        // An error is not a value: the same colour in the selection.
+        if (in.errorMarks && end > 0)
+            in.errorMarks->forEachRun(sampleAt(0), sampleAt(end - 1), markRun(decodeErrorColor, decodeErrorColor));
         std::fill(line + end, line + width, in.background);
     }
     return written.first < written.end ? written : RowSpan{};

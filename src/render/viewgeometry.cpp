@@ -1,10 +1,15 @@
 #include "viewgeometry.h"
+#include "matchrows.h"
 
 #include <algorithm>
 #include <cmath>
 
 PointCell ViewGeometry::cellAt(double position) const
 {
+    if (matchRows) {
+        const MatchRows::Cell cell = matchRows->cellOf(std::clamp<qint64>(qint64(position), 0, sampleCount - 1));
+        return {cell.column, cell.row};
+    }
     // The quotient may round across a row's start; the raster's own
     // products decide which row a position falls in.
     auto row = qint64(std::floor(position / period));
@@ -23,57 +28,89 @@ PointCell ViewGeometry::cellAt(double position) const
     return {column, row};
 }
 
-int ViewGeometry::rowOf(int sample) const
+qint64 ViewGeometry::rowOf(qint64 sample) const
 {
-    return int(cellAt(sample).row);
+    return cellAt(double(sample)).row;
 }
 
-int ViewGeometry::firstOfRow(int row) const
+qint64 ViewGeometry::firstOfRow(qint64 row) const
 {
-    return int(std::ceil(row * period));
+    if (matchRows)
+        return row < matchRows->rowCount() ? matchRows->rowStart(row) : sampleCount;
+    return qint64(std::ceil(double(row) * period));
 }
 
-int ViewGeometry::lastOfRow(int row) const
+qint64 ViewGeometry::lastOfRow(qint64 row) const
 {
-    return int(std::floor((row + 1) * period) - 1);
+    if (matchRows)
+        return firstOfRow(row + 1) - 1;
+    return qint64(std::floor(double(row + 1) * period) - 1);
 }
 
-int ViewGeometry::columnOf(int sample) const
+qint64 ViewGeometry::columnOf(qint64 sample) const
 {
-    return int(cellAt(sample).column);
+    return cellAt(double(sample)).column;
 }
 
-int ViewGeometry::sampleInColumn(int row, int column) const
+qint64 ViewGeometry::sampleInColumn(qint64 row, qint64 column) const
 {
     // The row's first whole sample plus the column lands in that column;
     // the sample before the next row's first is the row's last, a
     // straddling one included.
+    if (matchRows && row >= matchRows->rowCount())
+        return sampleCount;
     return std::min(firstOfRow(row) + column, firstOfRow(row + 1) - 1);
 }
 
-int ViewGeometry::rowCount() const
+PointCell ViewGeometry::readoutAt(double position) const
 {
-    return int(std::ceil(sampleCount / period));
+    if (matchRows) {
+        const MatchRows::FramePlace place =
+            matchRows->frameOf(std::clamp<qint64>(qint64(position), 0, sampleCount - 1));
+        return {place.offset, place.frame};
+    }
+    return cellAt(position);
+}
+
+double ViewGeometry::lowerEdgeOf(qint64 sample) const
+{
+    if (matchRows)
+        return double(rowOf(sample) + 1) * pointSize;
+    return std::ceil(double(sample) / period) * pointSize;
+}
+
+double ViewGeometry::columnsPerRow() const
+{
+    return matchRows ? double(matchRows->widestRow()) : period;
+}
+
+qint64 ViewGeometry::rowCount() const
+{
+    if (matchRows)
+        return matchRows->rowCount();
+    return qint64(std::ceil(double(sampleCount) / period));
 }
 
 double ViewGeometry::contentWidth() const
 {
-    return pointSize * period;
+    return pointSize * columnsPerRow();
 }
 
 double ViewGeometry::contentHeight() const
 {
-    return sampleCount / period * pointSize;
+    if (matchRows)
+        return double(rowCount()) * pointSize;
+    return double(sampleCount) / period * pointSize;
 }
 
 double ViewGeometry::limitX() const
 {
-    return pointSize * period - viewWidth;
+    return contentWidth() - viewWidth;
 }
 
 double ViewGeometry::limitY() const
 {
-    return std::ceil(sampleCount / period) * pointSize - viewHeight;
+    return double(rowCount()) * pointSize - viewHeight;
 }
 
 qint64 ViewGeometry::pointRowAt(qint64 contentY) const
@@ -88,11 +125,18 @@ double ViewGeometry::pointColumnAt(qint64 contentX) const
 
 double ViewGeometry::exactPosition(qint64 contentX, qint64 contentY) const
 {
+    if (matchRows)
+        return wholePointPosition(contentX, contentY);
     return double(pointRowAt(contentY)) * period + pointColumnAt(contentX);
 }
 
 double ViewGeometry::wholePointPosition(qint64 contentX, qint64 contentY) const
 {
+    if (matchRows) {
+        // Past a row's end or the last row there is no sample.
+        const qint64 sample = matchRows->sampleAt(pointRowAt(contentY), wholePointColumnAt(contentX));
+        return double(sample < 0 ? sampleCount : sample);
+    }
     return double(pointRowAt(contentY)) * period + double(wholePointColumnAt(contentX));
 }
 
@@ -108,12 +152,12 @@ bool ViewGeometry::rowsFitHeight() const
 
 ViewPlace ViewGeometry::clamped(const ViewPlace &place) const
 {
-    const int last = std::max(sampleCount - 1, 0);
+    const qint64 last = std::max<qint64>(sampleCount - 1, 0);
     ViewPlace result;
     result.offsetX = clampOffset(place.offsetX, limitX());
     result.offsetY = clampOffset(place.offsetY, limitY());
-    result.cursor = std::clamp(place.cursor, 0, last);
-    result.anchor = std::clamp(place.anchor, 0, last);
+    result.cursor = std::clamp<qint64>(place.cursor, 0, last);
+    result.anchor = std::clamp<qint64>(place.anchor, 0, last);
     return result;
 }
 
@@ -137,8 +181,9 @@ int pointSizeToFit(int viewWidth, double period)
 
 namespace {
 
-// Far beyond any content (2^31 samples at the largest point size and period
-// stay below 2^60 pixels), yet exact in a double and safe to add to.
+// Far beyond any content (2^55 samples at the largest point size and the
+// shortest period stay below 2^60 pixels), yet exact in a double and safe to
+// add to.
 constexpr double farthestOffset = 0x1p61;
 
 } // namespace

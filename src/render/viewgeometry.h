@@ -3,14 +3,17 @@
 
 #include <QtGlobal>
 
+class MatchRows;
+
 // The bit view's geometry without a widget: how samples sit in rows of a
 // fractional period, how a pixel maps to a sample, and where the offsets and
 // thumbs may go. The drawing, the keys and the mouse all read it from here.
 //
 // Every double-to-int conversion truncates toward zero unless the name says
-// otherwise; int operands meet doubles converted first. Content pixels and
-// offsets are 64-bit: rows times the point size pass the int range long
-// before the sample count does.
+// otherwise; int operands meet doubles converted first. Sample positions,
+// content pixels and offsets are 64-bit: a source has no size limit, and
+// rows times the point size pass the int range long before the sample count
+// does.
 
 // The ranges of the period and the point size: the window's "Period:" and
 // "Point:" inputs take them at start-up, and varnel-cli render checks
@@ -26,8 +29,8 @@ struct ViewPlace
 {
     qint64 offsetX = 0;
     qint64 offsetY = 0;
-    int cursor = 0;
-    int anchor = 0;
+    qint64 cursor = 0;
+    qint64 anchor = 0;
 };
 
 // A point of the raster: its column and row, counted in points from the
@@ -42,9 +45,12 @@ struct ViewGeometry
 {
     double period = 2.0; // samples per row, may be fractional
     int pointSize = 5;   // edge of one point in pixels
-    int sampleCount = 0;
+    qint64 sampleCount = 0;
     int viewWidth = 0; // of the raster area, without the strips
     int viewHeight = 0;
+    // Rows that start at matches instead of every period samples; null for
+    // the period raster. Every mapping below then follows these rows.
+    const MatchRows *matchRows = nullptr;
 
     // The point that draws sample position `position`: row r draws
     // positions r * S + c for columns c in [0, S), exactly as the raster
@@ -56,16 +62,25 @@ struct ViewGeometry
     // Row model of the keys, read from cellAt. A sample that straddles two
     // rows belongs to the upper one: it lies after lastOfRow(r - 1) and
     // before firstOfRow(r).
-    int rowOf(int sample) const;
-    int firstOfRow(int row) const;
-    int lastOfRow(int row) const;
-    int columnOf(int sample) const;
+    qint64 rowOf(qint64 sample) const;
+    qint64 firstOfRow(qint64 row) const;
+    qint64 lastOfRow(qint64 row) const;
+    qint64 columnOf(qint64 sample) const;
     // The sample drawn in `column` of `row`, or the row's last one where the
     // row is shorter: Up and Down keep the drawn column through it.
-    int sampleInColumn(int row, int column) const;
+    qint64 sampleInColumn(qint64 row, qint64 column) const;
+
+    // What the readouts show for a position: the point's cell, or with rows
+    // at matches the frame as the row and the samples into it as the column.
+    PointCell readoutAt(double position) const;
+    // The lower edge in content pixels that the view keeps in sight when
+    // the cursor steps down onto `sample`.
+    double lowerEdgeOf(qint64 sample) const;
+    // Columns of the widest row: the period, or the widest row at matches.
+    double columnsPerRow() const;
 
     // Rows the raster draws: ceil(N / S).
-    int rowCount() const;
+    qint64 rowCount() const;
     // Content extents in pixels. The height uses the fractional row count,
     // as the vertical strip and its drag do.
     double contentWidth() const;

@@ -1,25 +1,35 @@
 #include "wholeraster.h"
+#include "errormarks.h"
+#include "matchrowsraster.h"
 
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <vector>
+
+qint64 WholeRaster::totalRows() const
+{
+    if (rowsAtMatches)
+        return rowsAtMatches->rowCount();
+    return rasterExtent(sampleCount, period, pointSize).height / pointSize;
+}
 
 qint64 WholeRaster::firstDrawnRow() const
 {
-    const qint64 total = rasterExtent(sampleCount, period, pointSize).height / pointSize;
-    return std::clamp<qint64>(firstRow, 0, total);
+    return std::clamp<qint64>(firstRow, 0, totalRows());
 }
 
 qint64 WholeRaster::drawnRows() const
 {
-    const qint64 total = rasterExtent(sampleCount, period, pointSize).height / pointSize;
-    const qint64 left = total - firstDrawnRow();
+    const qint64 left = totalRows() - firstDrawnRow();
     return rowCount < 0 ? left : std::min(rowCount, left);
 }
 
 RasterExtent WholeRaster::extent() const
 {
     RasterExtent picture = rasterExtent(sampleCount, period, pointSize);
+    if (rowsAtMatches)
+        picture.width = rowsAtMatches->widestRow() * pointSize;
     picture.height = drawnRows() * pointSize;
     return picture;
 }
@@ -44,16 +54,74 @@ QString exportLimitText()
 
 void renderRows(const WholeRaster &raster, qint64 top, int rows, uchar *bits, qsizetype bytesPerLine)
 {
+    if (raster.rowsAtMatches) {
+        MatchRowsInput input;
+        input.samples = raster.samples;
+        input.rows = raster.rowsAtMatches;
+        input.pointSize = raster.pointSize;
+        input.offsetY = raster.firstDrawnRow() * raster.pointSize + top;
+        // Read through the reader: each drawn row by itself, as far as the
+        // rows' width limit lets it run.
+        std::vector<std::vector<quint8>> rowSamples;
+        std::vector<RowWindow> windows;
+        if (!raster.samples && raster.read) {
+            const qint64 count = raster.rowsAtMatches->rowCount();
+            const qint64 firstRow = std::min(input.offsetY / raster.pointSize, count);
+            const qint64 lastRow = std::min((input.offsetY + rows - 1) / raster.pointSize, count - 1);
+            for (qint64 row = firstRow; row <= lastRow; ++row) {
+                const qint64 start = raster.rowsAtMatches->rowStart(row);
+                const qint64 length = raster.rowsAtMatches->rowLength(row);
+                rowSamples.emplace_back(size_t(std::max<qint64>(length, 0)));
+                const qint64 got = length > 0 ? raster.read(start, length, rowSamples.back().data()) : 0;
+                windows.push_back(RowWindow{start, got, rowSamples.back().data()});
+            }
+            input.rowWindows = windows.data();
+            input.firstWindowRow = firstRow;
+            input.windowCount = qint64(windows.size());
+        }
+        input.colors = &raster.colors;
+        input.background = raster.background;
+        renderMatchRows(input, bits, bytesPerLine, int(raster.extent().width), rows);
+        return;
+    }
     RasterInput input;
     input.samples = raster.samples;
     input.sampleCount = raster.sampleCount;
+    // Read through the reader: only the samples of the band's point rows,
+    // each row by itself (at a long period they lie far apart).
+    std::vector<std::vector<quint8>> rowSamples;
+    std::vector<RowWindow> windows;
+    const qint64 offsetY = raster.firstDrawnRow() * raster.pointSize + top;
+    if (!raster.samples && raster.read) {
+        const qint64 firstRow = offsetY / raster.pointSize;
+        const qint64 lastRow = (offsetY + rows - 1) / raster.pointSize;
+        const int width = int(raster.extent().width);
+        for (qint64 row = firstRow; row <= lastRow; ++row) {
+            const PositionRange range =
+                rowPositions(row, raster.period, raster.pointSize, 0, width, raster.sampleCount);
+            rowSamples.emplace_back(size_t(std::max<qint64>(range.end - range.first, 0)));
+            const qint64 got = range.end > range.first
+                                   ? raster.read(range.first, range.end - range.first, rowSamples.back().data())
+                                   : 0;
+            windows.push_back(RowWindow{range.first, got, rowSamples.back().data()});
+        }
+        input.rowWindows = windows.data();
+        input.firstWindowRow = firstRow;
+        input.windowCount = qint64(windows.size());
+    }
     input.period = raster.period;
     input.pointSize = raster.pointSize;
     input.offsetX = 0;
-    input.offsetY = raster.firstDrawnRow() * raster.pointSize + top;
+    input.offsetY = offsetY;
     input.selectionFirst = 0;
     input.selectionLast = -1;
     input.colors = &raster.colors;
     input.background = raster.background;
+    std::unique_ptr<ErrorMarks> errors;
+    if (raster.errors && !windows.empty()) {
+        errors = std::make_unique<ErrorMarks>(
+            raster.errors(windows.front().first, windows.back().first + windows.back().count - 1));
+        input.errorMarks = errors.get();
+    }
     renderRaster(input, bits, bytesPerLine, int(raster.extent().width), rows);
 }

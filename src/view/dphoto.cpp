@@ -1,4 +1,6 @@
 #include "dphoto.h"
+#include "errormarks.h"
+#include "matchrowsraster.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -29,22 +31,23 @@ DPhoto::DPhoto(QWidget *parent)
 
 DPhoto::~DPhoto() = default;
 
-void DPhoto::setData(const SampleVector *data)
+void DPhoto::setData(SampleSnapshot data)
 {
-    samples = data;
-    rasterDrawn = false; // the same vector may hold new samples
+    source = std::move(data);
+    rasterDrawn = false;
+    rowCache.clear();
     clampToContent();
     renderAll();
     reportPlace();
 }
 
-void DPhoto::setData(const SampleVector *data, const ViewPlace &place)
+void DPhoto::setData(SampleSnapshot data, const ViewPlace &place)
 {
     offsetX = place.offsetX;
     offsetY = place.offsetY;
     curPos = place.cursor;
     selAnchor = place.anchor;
-    setData(data);
+    setData(std::move(data));
 }
 
 void DPhoto::setStrLength(double length)
@@ -93,9 +96,8 @@ void DPhoto::emitCursor()
         emit sigCurPosChanged(0, 0, 0, 0);
         return;
     }
-    // Inside the data the row is below the sample count, so it fits an int.
-    const PointCell cell = viewGeometry().cellAt(curPos);
-    emit sigCurPosChanged(int(cell.column), int(cell.row), curPos, sampleValue(curPos));
+    const PointCell cell = viewGeometry().readoutAt(double(curPos));
+    emit sigCurPosChanged(cell.column, cell.row, curPos, sampleValue(curPos));
 }
 
 void DPhoto::reportPlace()
@@ -148,25 +150,28 @@ ViewGeometry DPhoto::viewGeometry() const
     g.sampleCount = sampleCount();
     g.viewWidth = viewRect.width();
     g.viewHeight = viewRect.height();
+    // Rows made for other samples (a reload under way) are not used.
+    if (rowsAtMatches && rowsAtMatches->sampleCount() == g.sampleCount && g.sampleCount > 0)
+        g.matchRows = rowsAtMatches.get();
     return g;
 }
 
-int DPhoto::sampleCount() const
+qint64 DPhoto::sampleCount() const
 {
-    return samples ? samples->size() : 0;
+    return source ? source->sampleCount() : 0;
 }
 
-int DPhoto::sampleValue(int index) const
+int DPhoto::sampleValue(qint64 index) const
 {
-    return samples->at(index);
+    return source->valueAt(index);
 }
 
-int DPhoto::selectionFirst() const
+qint64 DPhoto::selectionFirst() const
 {
     return std::min(curPos, selAnchor);
 }
 
-int DPhoto::selectionLength() const
+qint64 DPhoto::selectionLength() const
 {
     return std::abs(curPos - selAnchor) + 1;
 }
@@ -202,7 +207,7 @@ void DPhoto::resizeEvent(QResizeEvent *event)
 
 void DPhoto::renderView()
 {
-    const int n = sampleCount();
+    const qint64 n = sampleCount();
     if (viewImage.isNull())
         return;
     if (n == 0) {
@@ -215,9 +220,14 @@ void DPhoto::renderView()
         return;
     }
 
+    if (viewGeometry().matchRows) {
+        renderMatchRowsView();
+        return;
+    }
+
     RasterInput input;
-    input.samples = samples->constData();
     input.sampleCount = n;
+    input.readySamples = source->readySamples();
     input.period = strLen;
     input.pointSize = pointSize;
     input.offsetX = offsetX;
@@ -227,13 +237,15 @@ void DPhoto::renderView()
     input.colors = &colorLookup;
     input.background = backColor.rgb();
     input.marks = sampleMarks.get();
+    fetchVisibleRows(input);
+    input.errorMarks = errorMarksOf(input);
     // A change of the selection, a vertical scroll or both reuse the pixels
     // already drawn; anything else draws the whole raster.
     const RasterInput &d = drawnRaster;
     const ViewGeometry g = viewGeometry();
-    const bool reusable = rasterDrawn && d.samples == input.samples && d.sampleCount == input.sampleCount &&
+    const bool reusable = rasterDrawn && drawnSource == source.get() && d.sampleCount == input.sampleCount &&
                           d.period == input.period && d.pointSize == input.pointSize && d.offsetX == input.offsetX &&
-                          d.marks == input.marks;
+                          d.marks == input.marks && !drawnRows;
     // Rows past the content stay background wherever the content is, so
     // only a raster that fills the view's height may move.
     const bool movable = qint64(pointSize) * g.rowCount() >= viewImage.height();
@@ -257,9 +269,112 @@ void DPhoto::renderView()
     rasterChanged |=
         QRect(viewRect.left(), viewRect.top() + written.first, viewRect.width(), written.end - written.first);
     drawnRaster = input;
+    drawnSource = source.get();
+    drawnRows = nullptr;
     rasterDrawn = true;
 
     viewPixmap = opaquePicture(viewImage);
+}
+
+void DPhoto::renderMatchRowsView()
+{
+    const ViewGeometry g = viewGeometry();
+    RowCache::Rows rows;
+    rows.pointSize = pointSize;
+    rows.offsetX = offsetX;
+    rows.width = viewImage.width();
+    rows.matchRows = g.matchRows;
+    const qint64 top = std::max<qint64>(offsetY, 0);
+    rows.firstRow = top / pointSize;
+    const qint64 lastRow = std::min((top + viewImage.height() - 1) / pointSize, g.rowCount() - 1);
+    rows.rows = std::max<qint64>(lastRow - rows.firstRow + 1, 0);
+    const std::vector<RowWindow> &windows = rowCache.windows(source, rows);
+
+    MatchRowsInput input;
+    input.rows = g.matchRows;
+    input.rowWindows = windows.data();
+    input.firstWindowRow = rows.firstRow;
+    input.windowCount = qint64(windows.size());
+    input.readySamples = source->readySamples();
+    input.pointSize = pointSize;
+    input.offsetX = offsetX;
+    input.offsetY = offsetY;
+    input.colors = &colorLookup;
+    input.background = backColor.rgb();
+    input.markContinuations = true;
+    input.selectionFirst = selectionFirst();
+    input.selectionLast = std::max(curPos, selAnchor);
+    input.marks = sampleMarks.get();
+    // As with the period raster: a change of the selection, a vertical
+    // scroll or both keep the pixels already drawn.
+    const MatchRowsInput &d = drawnRowsInput;
+    const bool reusable = rasterDrawn && drawnRows == g.matchRows && drawnSource == source.get() &&
+                          d.pointSize == input.pointSize && d.offsetX == input.offsetX && d.marks == input.marks &&
+                          d.readySamples == input.readySamples;
+    const int height = viewImage.height();
+    const bool movable = qint64(pointSize) * g.rowCount() >= height;
+    const int dy =
+        int(std::clamp<qint64>(std::max<qint64>(input.offsetY, 0) - std::max<qint64>(d.offsetY, 0), -height, height));
+    RowSpan written;
+    if (reusable && (dy == 0 || movable)) {
+        PartialRedraw redraw = scrollRows(viewImage.bits(), viewImage.bytesPerLine(), height, dy);
+        redraw.changed = selectionChange(d.selectionFirst, d.selectionLast, input.selectionFirst, input.selectionLast);
+        written =
+            renderMatchRows(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), height, &redraw);
+        if (dy != 0)
+            written = RowSpan{0, height};
+    } else {
+        written = renderMatchRows(input, viewImage.bits(), viewImage.bytesPerLine(), viewImage.width(), height);
+    }
+    rasterChanged |=
+        QRect(viewRect.left(), viewRect.top() + written.first, viewRect.width(), written.end - written.first);
+    drawnRowsInput = input;
+    drawnRows = g.matchRows;
+    drawnSource = source.get();
+    rasterDrawn = true;
+    viewPixmap = opaquePicture(viewImage);
+}
+
+const SampleMarks *DPhoto::errorMarksOf(const RasterInput &input)
+{
+    qint64 first = -1;
+    qint64 last = -1;
+    for (qint64 i = 0; i < input.windowCount; ++i) {
+        const RowWindow &window = input.rowWindows[i];
+        if (window.count <= 0)
+            continue;
+        if (first < 0)
+            first = window.first;
+        last = std::max(last, window.first + window.count - 1);
+    }
+    if (first < 0)
+        return nullptr;
+    // Rows moved by a scroll keep their pixels: the same source has the
+    // same errors there.
+    if (shownErrors.source != source.get() || shownErrors.first != first || shownErrors.last != last) {
+        std::vector<qint64> samples = source->errorSamples(first, last);
+        shownErrors = {source.get(), first, last,
+                       samples.empty() ? nullptr : std::make_shared<const ErrorMarks>(std::move(samples))};
+    }
+    return shownErrors.marks.get();
+}
+
+void DPhoto::fetchVisibleRows(RasterInput &input)
+{
+    // The point rows that any pixel row of the view shows.
+    RowCache::Rows rows;
+    rows.period = input.period;
+    rows.pointSize = input.pointSize;
+    rows.offsetX = input.offsetX;
+    rows.width = viewImage.width();
+    const qint64 top = std::max<qint64>(input.offsetY, 0);
+    rows.firstRow = top / pointSize;
+    const qint64 lastRow = std::min((top + viewImage.height() - 1) / pointSize, viewGeometry().rowCount() - 1);
+    rows.rows = std::max<qint64>(lastRow - rows.firstRow + 1, 0);
+    const std::vector<RowWindow> &windows = rowCache.windows(source, rows);
+    input.rowWindows = windows.data();
+    input.firstWindowRow = rows.firstRow;
+    input.windowCount = qint64(windows.size());
 }
 
 void DPhoto::repaintChanged()

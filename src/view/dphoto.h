@@ -1,9 +1,12 @@
 #ifndef VARNEL_DPHOTO_H
 #define VARNEL_DPHOTO_H
 
+#include "matchrows.h"
+#include "matchrowsraster.h"
 #include "palette.h"
 #include "raster.h"
-#include "samplevector.h"
+#include "rowcache.h"
+#include "samplesource.h"
 #include "viewgeometry.h"
 
 #include <QColor>
@@ -26,14 +29,20 @@ class DPhoto : public QWidget
     Q_PROPERTY(int colorCnt MEMBER colorCnt WRITE setColorCnt)
 
 public:
+    // The value sigCurPosChanged reports for a sample not read yet, as
+    // SampleSource::valueAt gives it.
+    static constexpr int pendingValue = -1;
+
     explicit DPhoto(QWidget *parent = nullptr);
     ~DPhoto() override;
 
-    // The vector stays owned by the caller and must outlive its use here.
-    void setData(const SampleVector *samples);
+    // The samples to draw; the view holds its own reference and reads only
+    // what it shows. Null shows nothing.
+    void setData(SampleSnapshot samples);
     // The same, with the cursor, anchor and offsets of `place` brought into
     // the new content: a reload keeps what was selected before it.
-    void setData(const SampleVector *samples, const ViewPlace &place);
+    void setData(SampleSnapshot samples, const ViewPlace &place);
+    const SampleSnapshot &data() const { return source; }
     ViewPlace place() const { return {offsetX, offsetY, curPos, selAnchor}; }
     // Rebuilds both colour tables in the new palette and draws again.
     void setColorPalette(Palette palette);
@@ -44,13 +53,18 @@ public:
     // Samples drawn in the mark colours (search matches); null for none.
     void setMarks(std::shared_ptr<const SampleMarks> marks);
     const SampleMarks *marks() const { return sampleMarks.get(); }
+    // Rows that start at matches instead of every period samples; null
+    // returns to the period raster. The cursor stays on its sample and is
+    // scrolled into view.
+    void setMatchRows(std::shared_ptr<const MatchRows> rows);
+    const MatchRows *matchRows() const { return rowsAtMatches.get(); }
     // Puts the cursor on `first` and the anchor on `last`, reports both as
     // the keys do, and scrolls the cursor into view: centred when it was
     // outside.
-    void showSamples(int first, int last);
+    void showSamples(qint64 first, qint64 last);
 
-    int cursorPosition() const { return curPos; }
-    int selectionAnchor() const { return selAnchor; }
+    qint64 cursorPosition() const { return curPos; }
+    qint64 selectionAnchor() const { return selAnchor; }
     qint64 horizontalOffset() const { return offsetX; }
     qint64 verticalOffset() const { return offsetY; }
     double period() const { return strLen; }
@@ -67,8 +81,10 @@ public:
     const QRgb *selectedColors() const { return selColorTable.get(); }
 
 signals:
-    void sigCurPosChanged(int x, int y, int pos, int value);
-    void sigSelChanged(int pos, int length);
+    // The cursor's column and row in points, its sample and that sample's
+    // value (pendingValue while it is not read yet).
+    void sigCurPosChanged(qint64 x, qint64 y, qint64 pos, int value);
+    void sigSelChanged(qint64 pos, qint64 length);
     // The view changed its own point size (Ctrl+wheel).
     void sigPointSizeChanged(int size);
 
@@ -89,6 +105,8 @@ protected:
 
 private:
     void renderView();
+    // renderView with rows at matches: always the whole raster.
+    void renderMatchRowsView();
     void renderHBar();
     void renderVBar();
     void renderAll();
@@ -97,10 +115,14 @@ private:
     void repaintChanged();
 
     ViewGeometry viewGeometry() const;
-    int sampleCount() const;
-    int sampleValue(int index) const;
-    int selectionFirst() const;
-    int selectionLength() const;
+    qint64 sampleCount() const;
+    int sampleValue(qint64 index) const;
+    qint64 selectionFirst() const;
+    qint64 selectionLength() const;
+    // The samples of the rows the raster shows, for renderRaster.
+    void fetchVisibleRows(RasterInput &input);
+    // The decode errors of the samples in `input`'s row windows.
+    const SampleMarks *errorMarksOf(const RasterInput &input);
     // The one clamp after any change of the samples, period, point size or
     // view size: offsets back into the content, cursor and anchor into the
     // data.
@@ -149,7 +171,8 @@ private:
     QImage hBarImage;
     QImage vBarImage;
     QPixmap viewPixmap;
-    const SampleVector *samples = nullptr;
+    SampleSnapshot source;
+    RowCache rowCache;
     double strLen = 2.0;
     int pointSize = 5;
     int colorCnt = 0;
@@ -162,11 +185,11 @@ private:
     QPoint vDragPos;
     qint64 offsetX = 0;
     qint64 offsetY = 0;
-    int curPos = 0;
-    int selAnchor = 0;
+    qint64 curPos = 0;
+    qint64 selAnchor = 0;
     // The selection last reported through sigSelChanged.
-    int reportedSelFirst = 0;
-    int reportedSelLength = 1;
+    qint64 reportedSelFirst = 0;
+    qint64 reportedSelLength = 1;
     Palette colorMap = Palette::HueWheel;
     int minimumPointSize = 1;
     int maximumPointSize = 40;
@@ -182,9 +205,24 @@ private:
     // What viewImage shows, so that a change of the selection alone draws
     // again only the point rows it touches.
     RasterInput drawnRaster;
+    const SampleSource *drawnSource = nullptr;
     bool rasterDrawn = false;
     QRect rasterChanged;
     std::shared_ptr<const SampleMarks> sampleMarks;
+    // The decode errors of the samples drawn last, gathered once for them.
+    struct ShownErrors
+    {
+        const SampleSource *source = nullptr;
+        qint64 first = 0;
+        qint64 last = -1;
+        std::shared_ptr<const SampleMarks> marks;
+    };
+    ShownErrors shownErrors;
+    std::shared_ptr<const MatchRows> rowsAtMatches;
+    // What viewImage shows when it shows rows at matches; drawnRows is
+    // null when it shows the period raster.
+    MatchRowsInput drawnRowsInput;
+    const MatchRows *drawnRows = nullptr;
 };
 
 #endif // VARNEL_DPHOTO_H

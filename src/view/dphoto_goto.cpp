@@ -1,7 +1,6 @@
 #include "dphoto.h"
 
 #include <algorithm>
-#include <limits>
 
 void DPhoto::setMarks(std::shared_ptr<const SampleMarks> marks)
 {
@@ -12,23 +11,38 @@ void DPhoto::setMarks(std::shared_ptr<const SampleMarks> marks)
     update(viewRect);
 }
 
-void DPhoto::showSamples(int first, int last)
+void DPhoto::setMatchRows(std::shared_ptr<const MatchRows> rows)
 {
-    const int n = sampleCount();
+    rowsAtMatches = std::move(rows);
+    rasterDrawn = false;
+    rowCache.clear();
+    clampToContent();
+    if (sampleCount() == 0) {
+        renderAll();
+        return;
+    }
+    // The same sample under the cursor, brought into view.
+    showSamples(curPos, selAnchor);
+    update();
+}
+
+void DPhoto::showSamples(qint64 first, qint64 last)
+{
+    const qint64 n = sampleCount();
     if (n == 0)
         return;
-    curPos = std::clamp(first, 0, n - 1);
-    selAnchor = std::clamp(last, 0, n - 1);
+    curPos = std::clamp<qint64>(first, 0, n - 1);
+    selAnchor = std::clamp<qint64>(last, 0, n - 1);
 
     const ViewGeometry g = viewGeometry();
-    const qint64 left = qint64(g.columnOf(curPos)) * g.pointSize;
-    const qint64 top = qint64(g.rowOf(curPos)) * g.pointSize;
+    const qint64 left = g.columnOf(curPos) * g.pointSize;
+    const qint64 top = g.rowOf(curPos) * g.pointSize;
     const bool inView = left >= offsetX && left + g.pointSize <= qint64(offsetX) + g.viewWidth && top >= offsetY &&
                         top + g.pointSize <= qint64(offsetY) + g.viewHeight;
     if (!inView) {
         const auto centred = [&](qint64 start, int extent, double limit) {
             const qint64 offset = start + g.pointSize / 2 - extent / 2;
-            return clampOffset(int(std::clamp<qint64>(offset, 0, std::numeric_limits<int>::max())), limit);
+            return clampOffset(std::max<qint64>(offset, 0), limit);
         };
         offsetX = centred(left, g.viewWidth, g.limitX());
         offsetY = centred(top, g.viewHeight, g.limitY());

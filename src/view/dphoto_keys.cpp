@@ -118,13 +118,13 @@ void DPhoto::moveToRowEnd(const QKeyEvent *event)
 void DPhoto::pageLeft()
 {
     const ViewGeometry g = viewGeometry();
-    const int from = curPos;
-    const int row = g.rowOf(from);
-    curPos = std::max(from - g.viewWidth / g.pointSize, 0);
+    const qint64 from = curPos;
+    const qint64 row = g.rowOf(from);
+    curPos = std::max<qint64>(from - g.viewWidth / g.pointSize, 0);
     // Not before the row's first whole sample.
-    if (row * g.period > curPos)
+    if (g.firstOfRow(row) > curPos)
         curPos = g.firstOfRow(row);
-    offsetX = std::max<qint64>(offsetX + qint64(curPos - from) * g.pointSize, 0);
+    offsetX = std::max<qint64>(offsetX + (curPos - from) * g.pointSize, 0);
     selAnchor = curPos;
 }
 
@@ -133,7 +133,7 @@ void DPhoto::stepLeft(const QKeyEvent *event)
     const ViewGeometry g = viewGeometry();
     if (curPos > 0)
         --curPos;
-    const qint64 left = qint64(g.pointSize) * g.columnOf(curPos);
+    const qint64 left = g.pointSize * g.columnOf(curPos);
     if (left <= offsetX)
         offsetX -= g.pointSize;
     // A step back into the previous row lands at its far end.
@@ -146,16 +146,16 @@ void DPhoto::stepLeft(const QKeyEvent *event)
 void DPhoto::pageRight()
 {
     const ViewGeometry g = viewGeometry();
-    const int from = curPos;
-    const int row = g.rowOf(from);
-    qint64 to = qint64(from) + g.viewWidth / g.pointSize;
+    const qint64 from = curPos;
+    const qint64 row = g.rowOf(from);
+    qint64 to = from + g.viewWidth / g.pointSize;
     // Not past the row's last whole sample; from the straddling sample
     // after it this steps back by one.
-    const double rowEnd = std::floor((row + 1) * g.period) - 1;
-    if (double(to) > rowEnd)
-        to = qint64(rowEnd);
-    curPos = int(std::min<qint64>(to, g.sampleCount - 1));
-    offsetX += qint64(curPos - from) * g.pointSize;
+    const qint64 rowEnd = g.lastOfRow(row);
+    if (to > rowEnd)
+        to = rowEnd;
+    curPos = std::min<qint64>(to, g.sampleCount - 1);
+    offsetX += (curPos - from) * g.pointSize;
     offsetX = clampOffset(offsetX, g.limitX());
     selAnchor = curPos;
 }
@@ -165,7 +165,7 @@ void DPhoto::stepRight(const QKeyEvent *event)
     const ViewGeometry g = viewGeometry();
     if (curPos < g.sampleCount - 1)
         ++curPos;
-    const qint64 left = qint64(g.pointSize) * g.columnOf(curPos);
+    const qint64 left = g.pointSize * g.columnOf(curPos);
     if (left >= offsetX + g.viewWidth)
         offsetX += g.pointSize;
     // A step into the next row returns the view to the left end.
@@ -177,10 +177,10 @@ void DPhoto::stepRight(const QKeyEvent *event)
 void DPhoto::stepUp(const QKeyEvent *event)
 {
     const ViewGeometry g = viewGeometry();
-    const PointCell cell = g.cellAt(curPos);
+    const PointCell cell = g.cellAt(double(curPos));
     if (cell.row > 0)
-        curPos = g.sampleInColumn(int(cell.row) - 1, int(cell.column));
-    const qint64 top = qint64(g.rowOf(curPos)) * g.pointSize;
+        curPos = g.sampleInColumn(cell.row - 1, cell.column);
+    const qint64 top = g.rowOf(curPos) * g.pointSize;
     if (top < offsetY)
         offsetY -= g.pointSize;
     offsetY = std::max<qint64>(offsetY, 0);
@@ -190,14 +190,14 @@ void DPhoto::stepUp(const QKeyEvent *event)
 void DPhoto::stepDown(const QKeyEvent *event)
 {
     const ViewGeometry g = viewGeometry();
-    const PointCell cell = g.cellAt(curPos);
+    const PointCell cell = g.cellAt(double(curPos));
     // On the last row, or above a last row too short for the column, the
     // cursor stays.
-    const int below = g.sampleInColumn(int(cell.row) + 1, int(cell.column));
+    const qint64 below = g.sampleInColumn(cell.row + 1, cell.column);
     if (below < g.sampleCount)
         curPos = below;
     qint64 offset = offsetY;
-    if (std::ceil(curPos / g.period) * g.pointSize > double(offsetY) + g.viewHeight)
+    if (g.lowerEdgeOf(curPos) > double(offsetY) + g.viewHeight)
         offset += g.pointSize;
     offsetY = clampOffset(offset, g.limitY());
     selectionStep(event);

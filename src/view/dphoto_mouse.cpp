@@ -81,16 +81,16 @@ void DPhoto::pressInView(QPoint pos)
     const qint64 contentX = pos.x() + offsetX;
     const qint64 contentY = pos.y() + offsetY;
     const double column = g.pointColumnAt(contentX);
-    if (column >= strLen)
+    if (column >= g.columnsPerRow())
         return;
     const double position = g.exactPosition(contentX, contentY);
-    if (position >= g.sampleCount)
+    if (position >= double(g.sampleCount))
         return;
 
-    curPos = selAnchor = int(position);
+    curPos = selAnchor = qint64(position);
     // The point under the pointer, named as the keys name the cursor's.
-    const PointCell cell = g.cellAt(position);
-    emit sigCurPosChanged(int(cell.column), int(cell.row), curPos, sampleValue(curPos));
+    const PointCell cell = g.readoutAt(position);
+    emit sigCurPosChanged(cell.column, cell.row, curPos, sampleValue(curPos));
     reportSelection();
     renderView();
 }
@@ -101,13 +101,13 @@ void DPhoto::stretchSelectionTo(QPoint pos)
     const ViewGeometry g = viewGeometry();
     const qint64 contentX = pos.x() + offsetX;
     const qint64 contentY = pos.y() + offsetY;
-    if (double(g.wholePointColumnAt(contentX)) >= strLen)
+    if (double(g.wholePointColumnAt(contentX)) >= g.columnsPerRow())
         return;
     const double position = g.wholePointPosition(contentX, contentY);
-    if (position >= g.sampleCount)
+    if (position >= double(g.sampleCount))
         return;
 
-    selAnchor = int(position);
+    selAnchor = qint64(position);
     reportSelection();
     renderView();
 }

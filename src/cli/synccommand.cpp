@@ -1,0 +1,65 @@
+#include "synccommand.h"
+#include "cli.h"
+#include "sampleload.h"
+#include "syncwords.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+CliSyntax syncSyntax()
+{
+    CliSyntax syntax;
+    syntax.description = QStringLiteral(
+        "Finds the sync words of FILE read as the window reads it: bit patterns of 8 to 64 bits that recur far "
+        "more often than chance, at whatever spacing. Prints up to K of them, best first, one a line: the "
+        "pattern, its count of matches and the median gap in samples from one match to the next. A match may "
+        "differ from the pattern in one bit for every 8 past the first 12. Prints nothing when there are none.");
+    syntax.options = inputOptions();
+    syntax.options.append(topOption(QStringLiteral("Sync words to print at most (default 5).")));
+    syntax.arguments = {{QStringLiteral("FILE"), QStringLiteral("The bit file to read.")}};
+    return syntax;
+}
+
+int runSyncCommand(const QStringList &arguments, CliStreams streams)
+{
+    QCommandLineParser parser;
+    setUpParser(parser, syncSyntax());
+    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+        return exit;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() != 1) {
+        streams.err << "varnel-cli: sync takes one FILE\n";
+        return CliUsageError;
+    }
+    CliInput input;
+    if (!readInputOptions(parser, files.first(), input, streams.err))
+        return CliUsageError;
+    int top = 0;
+    if (!readTopOption(parser, top, streams.err))
+        return CliUsageError;
+    if (const int exit = decodeInput(input, streams.err); exit != CliSuccess)
+        return exit;
+
+    const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
+    const SyncSearch search =
+        findSyncWords({input.path, input.bitsPerSample, plan.startSample, plan.count, input.mode}, top);
+    switch (search.status) {
+    case SearchStatus::Complete:
+    case SearchStatus::Stopped:
+        break;
+    case SearchStatus::NotOpened:
+        streams.err << "varnel-cli: cannot read " << input.path << "\n";
+        return CliFileError;
+    case SearchStatus::OutOfMemory:
+        streams.err << "varnel-cli: " << input.path << " is too large for the memory\n";
+        return CliFileError;
+    case SearchStatus::Failed:
+        streams.err << "varnel-cli: the search of " << input.path << " failed\n";
+        return CliFileError;
+    }
+    if (const QString part = partialSearchText(plan.startSample, plan.count, plan.sampleCount); !part.isEmpty())
+        streams.err << "varnel-cli: " << part << "\n";
+    for (const SyncWord &word : search.words)
+        streams.out << word.bits << ' ' << word.count << ' ' << QString::number(word.medianGap, 'g', 12) << '\n';
+    return CliSuccess;
+}
