@@ -81,6 +81,7 @@ private slots:
     void statusBar_data();
     void statusBar();
     void findOnDecodedBits();
+    void errorsMarked_data();
     void errorsMarked();
 
 private:
@@ -315,8 +316,25 @@ void TestDecodeWindow::findOnDecodedBits()
     QCOMPARE(offsets, (std::vector<qint64>{2, 10}));
 }
 
+void TestDecodeWindow::errorsMarked_data()
+{
+    // Where samples 2 (the error) and 4 show, in pixels of the view and of
+    // the export: one row of five at period 5, or rows at the matches of
+    // "10" (samples 0 and 2), where sample 2 starts the second row.
+    QTest::addColumn<bool>("rowsAtMatches");
+    QTest::addColumn<QPoint>("errorAt");
+    QTest::addColumn<QPoint>("plainAt");
+    QTest::addColumn<QSize>("exportSize");
+    QTest::newRow("period raster") << false << QPoint(9, 1) << QPoint(17, 1) << QSize(20, 4);
+    QTest::newRow("rows at matches") << true << QPoint(1, 5) << QPoint(9, 5) << QSize(12, 8);
+}
+
 void TestDecodeWindow::errorsMarked()
 {
+    QFETCH(bool, rowsAtMatches);
+    QFETCH(QPoint, errorAt);
+    QFETCH(QPoint, plainAt);
+    QFETCH(QSize, exportSize);
     // Pairs 01 10 11 01 10 01: samples 1 0 1 0 1, the error where sample 2
     // starts.
     MainWindow window;
@@ -328,22 +346,26 @@ void TestDecodeWindow::errorsMarked()
     QCOMPARE(window.source()->errorSamples(0, 4), (std::vector<qint64>{2}));
     window.spinBoxStrLength->setValue(5);
     window.spinBoxPointSize->setValue(4);
+    if (rowsAtMatches) {
+        auto *controller = window.findChild<FindController *>(QStringLiteral("findController"));
+        controller->find(QStringLiteral("10"), 0);
+        QTRY_VERIFY(!controller->isSearching() && controller->matches());
+        window.actionRowsAtMatches->setChecked(true);
+        QTRY_VERIFY(window.photoWidget->matchRows() != nullptr);
+    }
     window.photoWidget->repaint();
     const QImage &view = window.photoWidget->viewRaster();
-    const auto at = [](const QImage &image, int sample) { return image.pixel(sample * 4 + 1, 1); };
-    QCOMPARE(at(view, 2), decodeErrorColor);
-    QCOMPARE(at(view, 3), window.photoWidget->colors()[0]);
-    QCOMPARE(at(view, 4), window.photoWidget->colors()[1]);
+    QCOMPARE(view.pixel(errorAt), decodeErrorColor);
+    QCOMPARE(view.pixel(plainAt), window.photoWidget->colors()[1]);
 
     const QString path = dir.filePath(QStringLiteral("marks.png"));
     QSignalSpy finished(&window, &MainWindow::imageExportFinished);
     window.exportImage(path, ImageExportChoice());
     QVERIFY(finished.wait(30000) || finished.size() == 1);
     const QImage exported(path);
-    QCOMPARE(exported.size(), QSize(20, 4));
-    QCOMPARE(at(exported, 2), decodeErrorColor);
-    QCOMPARE(at(exported, 1), window.photoWidget->colors()[0]);
-    QCOMPARE(at(exported, 0), window.photoWidget->colors()[1]);
+    QCOMPARE(exported.size(), exportSize);
+    QCOMPARE(exported.pixel(errorAt), decodeErrorColor);
+    QCOMPARE(exported.pixel(plainAt), window.photoWidget->colors()[1]);
 }
 
 QTEST_MAIN(TestDecodeWindow)

@@ -113,24 +113,27 @@ RowSpan renderMatchRows(const MatchRowsInput &in, uchar *bits, qsizetype bytesPe
             std::fill(line + x, line + next, colour);
             x = next;
         }
-        if (in.marks && end > 0) {
-            const qint64 firstShown = start + ox / pointSize;
-            const qint64 lastShown = start + (ox + end - 1) / pointSize;
-            const auto markRun = [&](QRgb plain, QRgb inSelection) {
-                return [&, plain, inSelection](qint64 first, qint64 last) {
-                    for (qint64 s = std::max(first, firstShown); s <= std::min(last, lastShown); ++s) {
-                        const int from = pixelOf(s);
-                        const bool isSelected = s >= in.selectionFirst && s <= in.selectionLast;
-                        std::fill(line + from, line + pixelOf(s + 1), isSelected ? inSelection : plain);
-                    }
-                };
+        const qint64 firstShown = start + ox / pointSize;
+        const qint64 lastShown = start + (ox + end - 1) / pointSize;
+        const auto markRun = [&](QRgb plain, QRgb inSelection) {
+            return [&, plain, inSelection](qint64 first, qint64 last) {
+                for (qint64 s = std::max(first, firstShown); s <= std::min(last, lastShown); ++s) {
+                    const int from = pixelOf(s);
+                    const bool isSelected = s >= in.selectionFirst && s <= in.selectionLast;
+                    std::fill(line + from, line + pixelOf(s + 1), isSelected ? inSelection : plain);
+                }
             };
+        };
+        if (in.marks && end > 0) {
             in.marks->forEachRun(firstShown, lastShown, markRun(markColor, selectedMarkColor));
             if (in.marks->hasInexact()) {
                 in.marks->forEachInexactRun(firstShown, lastShown, markRun(inexactMarkColor, selectedInexactMarkColor));
                 in.marks->forEachExactRun(firstShown, lastShown, markRun(markColor, selectedMarkColor));
             }
         }
+        // An error is not a value: the same colour in the selection.
+        if (in.errorMarks && end > 0)
+            in.errorMarks->forEachRun(firstShown, lastShown, markRun(decodeErrorColor, decodeErrorColor));
         std::fill(line + end, line + width, in.background);
         if (in.markContinuations && ox == 0 && end > 0 && in.rows->isContinuation(row))
             line[0] = continuationColor;

@@ -31,6 +31,8 @@ struct MatchRowsInput
     qint64 selectionFirst = 0;
     qint64 selectionLast = -1;
     const SampleMarks *marks = nullptr; // none when null
+    // Samples where a line decode met an error; none when null.
+    const SampleMarks *errorMarks = nullptr;
 };
 
 // The samples [first, end) that `row` shows in a drawing of `width` pixels

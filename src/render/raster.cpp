@@ -147,6 +147,20 @@ PartialRedraw scrollRows(uchar *bits, qsizetype bytesPerLine, int height, int dy
     return redraw;
 }
 
+PositionRange windowSpan(const RowWindow *windows, qint64 count)
+{
+    PositionRange span{-1, -1};
+    for (qint64 i = 0; i < count; ++i) {
+        const RowWindow &window = windows[i];
+        if (window.count <= 0)
+            continue;
+        if (span.first < 0)
+            span.first = window.first;
+        span.end = std::max(span.end, window.first + window.count);
+    }
+    return span.first < 0 ? PositionRange{} : span;
+}
+
 RowSpan renderRaster(const RasterInput &in, uchar *bits, qsizetype bytesPerLine, int width, int height,
                      const PartialRedraw *partial)
 {

@@ -125,6 +125,9 @@ struct PositionRange
     qint64 end = 0;
 };
 PositionRange rowPositions(qint64 row, double period, int pointSize, qint64 offsetX, int width, qint64 sampleCount);
+// The samples from the first window's first to the last window's last, the
+// windows in increasing order; empty when no window holds a sample.
+PositionRange windowSpan(const RowWindow *windows, qint64 count);
 
 // Draws the samples as points into a 32-bit image buffer of width x height
 // pixels. Row r of points begins at sample position r * period; content pixel

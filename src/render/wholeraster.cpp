@@ -5,7 +5,22 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
+
+namespace {
+
+// The decode errors among the samples a band's windows hold; none when the
+// raster tells no errors.
+std::unique_ptr<ErrorMarks> errorsIn(const WholeRaster &raster, const std::vector<RowWindow> &windows)
+{
+    const PositionRange span = windowSpan(windows.data(), qint64(windows.size()));
+    if (!raster.errors || span.end <= span.first)
+        return nullptr;
+    return std::make_unique<ErrorMarks>(raster.errors(span.first, span.end - 1));
+}
+
+} // namespace
 
 qint64 WholeRaster::totalRows() const
 {
@@ -81,6 +96,8 @@ void renderRows(const WholeRaster &raster, qint64 top, int rows, uchar *bits, qs
         }
         input.colors = &raster.colors;
         input.background = raster.background;
+        const std::unique_ptr<ErrorMarks> errors = errorsIn(raster, windows);
+        input.errorMarks = errors.get();
         renderMatchRows(input, bits, bytesPerLine, int(raster.extent().width), rows);
         return;
     }
@@ -117,11 +134,7 @@ void renderRows(const WholeRaster &raster, qint64 top, int rows, uchar *bits, qs
     input.selectionLast = -1;
     input.colors = &raster.colors;
     input.background = raster.background;
-    std::unique_ptr<ErrorMarks> errors;
-    if (raster.errors && !windows.empty()) {
-        errors = std::make_unique<ErrorMarks>(
-            raster.errors(windows.front().first, windows.back().first + windows.back().count - 1));
-        input.errorMarks = errors.get();
-    }
+    const std::unique_ptr<ErrorMarks> errors = errorsIn(raster, windows);
+    input.errorMarks = errors.get();
     renderRaster(input, bits, bytesPerLine, int(raster.extent().width), rows);
 }

@@ -238,7 +238,7 @@ void DPhoto::renderView()
     input.background = backColor.rgb();
     input.marks = sampleMarks.get();
     fetchVisibleRows(input);
-    input.errorMarks = errorMarksOf(input);
+    input.errorMarks = errorMarksOf(input.rowWindows, input.windowCount);
     // A change of the selection, a vertical scroll or both reuse the pixels
     // already drawn; anything else draws the whole raster.
     const RasterInput &d = drawnRaster;
@@ -305,6 +305,7 @@ void DPhoto::renderMatchRowsView()
     input.selectionFirst = selectionFirst();
     input.selectionLast = std::max(curPos, selAnchor);
     input.marks = sampleMarks.get();
+    input.errorMarks = errorMarksOf(windows.data(), qint64(windows.size()));
     // As with the period raster: a change of the selection, a vertical
     // scroll or both keep the pixels already drawn.
     const MatchRowsInput &d = drawnRowsInput;
@@ -335,20 +336,13 @@ void DPhoto::renderMatchRowsView()
     viewPixmap = opaquePicture(viewImage);
 }
 
-const SampleMarks *DPhoto::errorMarksOf(const RasterInput &input)
+const SampleMarks *DPhoto::errorMarksOf(const RowWindow *windows, qint64 count)
 {
-    qint64 first = -1;
-    qint64 last = -1;
-    for (qint64 i = 0; i < input.windowCount; ++i) {
-        const RowWindow &window = input.rowWindows[i];
-        if (window.count <= 0)
-            continue;
-        if (first < 0)
-            first = window.first;
-        last = std::max(last, window.first + window.count - 1);
-    }
-    if (first < 0)
+    const PositionRange span = windowSpan(windows, count);
+    if (span.end <= span.first)
         return nullptr;
+    const qint64 first = span.first;
+    const qint64 last = span.end - 1;
     // Rows moved by a scroll keep their pixels: the same source has the
     // same errors there.
     if (shownErrors.source != source.get() || shownErrors.first != first || shownErrors.last != last) {

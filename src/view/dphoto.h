@@ -122,7 +122,7 @@ private:
     // The samples of the rows the raster shows, for renderRaster.
     void fetchVisibleRows(RasterInput &input);
     // The decode errors of the samples in `input`'s row windows.
-    const SampleMarks *errorMarksOf(const RasterInput &input);
+    const SampleMarks *errorMarksOf(const RowWindow *windows, qint64 count);
     // The one clamp after any change of the samples, period, point size or
     // view size: offsets back into the content, cursor and anchor into the
     // data.
