@@ -11,6 +11,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <condition_variable>
+#include <mutex>
+
 // File > Export image: the menu entry, its two dialogs, the picture it
 // writes against the command line's, and the export stopped by a load, a
 // close or Cancel.
@@ -28,6 +31,7 @@ private slots:
     void oversizeRefusedThenRows();
     void interrupted_data();
     void interrupted();
+    void loadDoesNotWaitForExport();
     void writeErrorTold();
 };
 
@@ -315,7 +319,9 @@ void TestExportImage::interrupted()
     QVERIFY(window.isExporting());
     QVERIFY(!window.actionExportImage->isEnabled());
     if (by == QLatin1String("load")) {
+        // The load does not wait for the export: it ends on its own.
         window.openFile(file);
+        QVERIFY(finished.wait(30000) || finished.size() == 1);
     } else if (by == QLatin1String("close")) {
         window.close();
     } else {
@@ -334,6 +340,48 @@ void TestExportImage::interrupted()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), (QStringList{"bits.txt", "old.png"}));
     QVERIFY(window.actionExportImage->isEnabled());
     QTRY_VERIFY(!window.findChild<QProgressDialog *>());
+}
+
+// A worker deep in a band when a new file opens: the window goes on with
+// the load, and the export ends when its worker lets go.
+void TestExportImage::loadDoesNotWaitForExport()
+{
+    const QTemporaryDir dir;
+    const QString file = writeFile(dir, QStringLiteral("bits.txt"), randomBits(4096, 8));
+    MainWindow window;
+    window.show();
+    QVERIFY(openAndWait(window, file));
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool started = false;
+    bool released = false;
+    bool heldTooLong = false;
+    window.imageExportJob().setWriter([&](const WholeRaster &, const QString &, const ExportProgress &, qint64) {
+        std::unique_lock<std::mutex> lock(mutex);
+        started = true;
+        wake.notify_all();
+        // Only a safety net: the test releases the worker at once, unless
+        // the load waited for it.
+        heldTooLong = !wake.wait_for(lock, std::chrono::seconds(60), [&] { return released; });
+        ExportOutcome outcome;
+        outcome.status = ExportOutcome::Status::Cancelled;
+        return outcome;
+    });
+    QSignalSpy finished(&window, &MainWindow::imageExportFinished);
+    window.exportImage(dir.filePath(QStringLiteral("held.png")), ImageExportChoice());
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        wake.wait(lock, [&] { return started; });
+    }
+    window.openFile(file);
+    {
+        const std::lock_guard<std::mutex> lock(mutex);
+        released = true;
+        wake.notify_all();
+    }
+    QTRY_COMPARE(finished.size(), 1);
+    QVERIFY(!heldTooLong);
+    QTRY_VERIFY(window.loadedSamples() && window.loadedSamples()->data().size() == 4096);
 }
 
 void TestExportImage::writeErrorTold()

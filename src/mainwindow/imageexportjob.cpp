@@ -50,6 +50,12 @@ void ImageExportJob::showProgress()
         progress->setValue(int(job->done()));
 }
 
+void ImageExportJob::cancel()
+{
+    if (job)
+        job->cancel();
+}
+
 void ImageExportJob::cancelAndWait()
 {
     if (!job)

@@ -36,7 +36,10 @@ public:
     void setWriter(RasterWriter rasterWriter) { writer = std::move(rasterWriter); }
 
 public slots:
-    // Stops the export and returns once the worker has let go of the samples.
+    // Asks the export to stop after the band under way and returns at once:
+    // the worker holds its own samples. finished() follows.
+    void cancel();
+    // Stops the export and returns once the worker has ended.
     void cancelAndWait();
 
 signals:

@@ -114,8 +114,9 @@ MainWindow::MainWindow(QWidget *parent)
 
     imageExport = std::make_unique<ImageExportJob>(this);
     connect(imageExport.get(), &ImageExportJob::finished, this, &MainWindow::imageExportEnded);
-    // The worker reads the samples that a load is about to refill.
-    connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancelAndWait);
+    // A picture of the file being left is no longer wanted; its worker holds
+    // its own samples, so the load need not wait for it to stop.
+    connect(this, &MainWindow::loadStarting, imageExport.get(), &ImageExportJob::cancel);
 
     connect(&loadTimer, &QTimer::timeout, this, &MainWindow::pollLoad);
     spinBoxStrLength->setRange(periodMinimum, periodMaximum);
