@@ -1,5 +1,7 @@
+#include "exportoptionsdialog.h"
 #include "mainwindow.h"
 #include "modalwatcher.h"
+#include "rowspinbox.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -32,6 +34,7 @@ private slots:
     void interrupted_data();
     void interrupted();
     void loadDoesNotWaitForExport();
+    void rowRangePastTwoToThe31();
     void writeErrorTold();
 };
 
@@ -169,8 +172,8 @@ void TestExportImage::wholeRasterAsCommandLine()
     answerExportDialogs(
         [rowRange](ExportOptionsDialog *options) {
             if (rowRange) {
-                options->findChild<QSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(0);
-                options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->setValue(199);
+                options->findChild<RowSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(0);
+                options->findChild<RowSpinBox *>(QStringLiteral("spinLastRow"))->setValue(199);
             }
             const QString chosen = QLatin1String(rowRange ? "radioRowRange" : "radioWholeRaster");
             QVERIFY(options->findChild<QRadioButton *>(chosen)->isChecked());
@@ -255,9 +258,9 @@ void TestExportImage::oversizeRefusedThenRows()
             box->close();
             // Still open after the refusal; the first rows that fit are offered.
             rangeOffered =
-                options->isVisible() && options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
-            options->findChild<QSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(100);
-            options->findChild<QSpinBox *>(QStringLiteral("spinLastRow"))->setValue(149);
+                options->isVisible() && options->findChild<RowSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
+            options->findChild<RowSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(100);
+            options->findChild<RowSpinBox *>(QStringLiteral("spinLastRow"))->setValue(149);
             answerNextModal([&](QWidget *next) {
                 auto *files = qobject_cast<QFileDialog *>(next);
                 if (!files) {
@@ -382,6 +385,37 @@ void TestExportImage::loadDoesNotWaitForExport()
     QTRY_COMPARE(finished.size(), 1);
     QVERIFY(!heldTooLong);
     QTRY_VERIFY(window.loadedSamples() && window.loadedSamples()->data().size() == 4096);
+}
+
+// A raster of 2^40 samples at period 8 has 2^37 rows: the last ones can be
+// chosen, and typed in, as exactly as the first.
+void TestExportImage::rowRangePastTwoToThe31()
+{
+    WholeRaster whole;
+    whole.sampleCount = qint64(1) << 40;
+    whole.period = 8;
+    whole.pointSize = 1;
+    ExportOptionsDialog dialog(whole, QSize(100, 100));
+    auto *first = dialog.findChild<RowSpinBox *>(QStringLiteral("spinFirstRow"));
+    auto *last = dialog.findChild<RowSpinBox *>(QStringLiteral("spinLastRow"));
+    QVERIFY(first && last);
+    const qint64 lastRow = (qint64(1) << 37) - 1;
+    QCOMPARE(last->maximum(), lastRow);
+    last->setValue(lastRow + 5);
+    QCOMPARE(last->value(), lastRow);
+    auto *firstText = first->findChild<QLineEdit *>();
+    QVERIFY(firstText);
+    firstText->selectAll();
+    QTest::keyClicks(firstText, QString::number(lastRow - 9));
+    QCOMPARE(first->value(), lastRow - 9);
+    const ImageExportChoice chosen = dialog.choice();
+    QCOMPARE(chosen.kind, ImageExportChoice::Kind::RowRange);
+    QCOMPARE(chosen.firstRow, lastRow - 9);
+    QCOMPARE(chosen.lastRow, lastRow);
+    QCOMPARE(dialog.chosenRaster().drawnRows(), qint64(10));
+    // Past the end is no row: the text refuses the digit.
+    QTest::keyClick(firstText, Qt::Key_9);
+    QCOMPARE(first->value(), lastRow - 9);
 }
 
 void TestExportImage::writeErrorTold()

@@ -3,7 +3,6 @@
 #include <QMessageBox>
 
 #include <algorithm>
-#include <limits>
 
 ExportOptionsDialog::ExportOptionsDialog(const WholeRaster &whole, QSize visible, QWidget *parent)
     : QDialog(parent)
@@ -13,15 +12,14 @@ ExportOptionsDialog::ExportOptionsDialog(const WholeRaster &whole, QSize visible
     setupUi(this);
     raster.firstRow = 0;
     raster.rowCount = -1;
-    const auto lastRow =
-        int(std::min<qint64>(std::max<qint64>(raster.drawnRows() - 1, 0), std::numeric_limits<int>::max()));
+    const qint64 lastRow = std::max<qint64>(raster.drawnRows() - 1, 0);
     spinFirstRow->setRange(0, lastRow);
     spinLastRow->setRange(0, lastRow);
     // Offer the first rows that fit the limit.
     const RasterExtent extent = raster.extent();
     const qint64 rowsThatFit =
         extent.width > 0 ? std::min(exportMaxSide, exportMaxPixels / extent.width) / raster.pointSize : 0;
-    spinLastRow->setValue(int(std::clamp<qint64>(rowsThatFit - 1, 0, lastRow)));
+    spinLastRow->setValue(std::clamp<qint64>(rowsThatFit - 1, 0, lastRow));
 
     for (QAbstractButton *button :
          {static_cast<QAbstractButton *>(radioVisibleView), static_cast<QAbstractButton *>(radioWholeRaster),
@@ -31,8 +29,8 @@ ExportOptionsDialog::ExportOptionsDialog(const WholeRaster &whole, QSize visible
         radioRowRange->setChecked(true);
         showSize();
     };
-    connect(spinFirstRow, QOverload<int>::of(&QSpinBox::valueChanged), this, pickRange);
-    connect(spinLastRow, QOverload<int>::of(&QSpinBox::valueChanged), this, pickRange);
+    connect(spinFirstRow, &RowSpinBox::valueChanged, this, pickRange);
+    connect(spinLastRow, &RowSpinBox::valueChanged, this, pickRange);
     showSize();
 }
 
