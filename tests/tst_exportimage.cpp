@@ -257,8 +257,8 @@ void TestExportImage::oversizeRefusedThenRows()
                 warning = message->text();
             box->close();
             // Still open after the refusal; the first rows that fit are offered.
-            rangeOffered =
-                options->isVisible() && options->findChild<RowSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
+            rangeOffered = options->isVisible() &&
+                           options->findChild<RowSpinBox *>(QStringLiteral("spinLastRow"))->value() == 24999;
             options->findChild<RowSpinBox *>(QStringLiteral("spinFirstRow"))->setValue(100);
             options->findChild<RowSpinBox *>(QStringLiteral("spinLastRow"))->setValue(149);
             answerNextModal([&](QWidget *next) {
