@@ -314,6 +314,10 @@ void TestDecodeWindow::findOnDecodedBits()
     for (qint64 at = controller->matches()->nextFrom(0); at >= 0; at = controller->matches()->nextFrom(at + 1))
         offsets.push_back(at);
     QCOMPARE(offsets, (std::vector<qint64>{2, 10}));
+    // Every decoded bit was searched, though the line holds twice as many.
+    auto *status = window.findChild<QLabel *>(QStringLiteral("statusLabel"));
+    QVERIFY(status);
+    QCOMPARE(status->text(), QStringLiteral("2 matches"));
 }
 
 void TestDecodeWindow::errorsMarked_data()

@@ -33,7 +33,14 @@ void MainWindow::setupFind()
 
 void MainWindow::updateFindSource()
 {
-    findController->setSource(searchInput(session.source()->sampleCount()), qint64(sampleCount));
+    findController->setSource(searchInput(session.source()->sampleCount()), fileSamples());
+}
+
+qint64 MainWindow::fileSamples() const
+{
+    if (session.readsIntoMemory() && session.decodeChain().isEmpty())
+        return loadPlan.sampleCount;
+    return session.startSample() + session.source()->sampleCount();
 }
 
 SearchInput MainWindow::searchInput(qint64 samples) const

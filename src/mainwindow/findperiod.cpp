@@ -55,11 +55,7 @@ void MainWindow::on_actionFindPeriod_triggered()
     }
     periodCandidates.clear();
     // A file larger than one load is searched only as far as one load holds.
-    LoadPlan plan = planLoad(session.fileSize(), session.bitsPerSample(), session.startSample(), session.inputMode());
-    // Decoded samples are counted by their decode, not by the file's size.
-    if (!session.decodeChain().isEmpty())
-        plan.sampleCount = session.startSample() + snapshot->sampleCount();
-    periodDialog->showSearching(partialSearchText(plan.startSample, searchedSamples(*snapshot), plan.sampleCount));
+    periodDialog->showSearching(partialSearchText(session.startSample(), searchedSamples(*snapshot), fileSamples()));
     periodDialog->show();
     periodDialog->raise();
     periodDialog->activateWindow();

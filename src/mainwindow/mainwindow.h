@@ -167,6 +167,10 @@ private:
     void updateFindSource();
     // What a search of `samples` samples of the view reads.
     SearchInput searchInput(qint64 samples) const;
+    // The samples the open file gives from its first on, against which a
+    // search says it saw only part: decoded and mapped samples as their
+    // source counts them, a load into memory as its plan does.
+    qint64 fileSamples() const;
     // Finds a sync word of "Find period" and starts a row at each match.
     void applySyncWord(const SyncWord &word);
     WholeRaster wholeRaster() const;
