@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -128,4 +129,25 @@ QStringList MessageRecorder::messages() const
 std::shared_ptr<const MemorySampleSource> memorySource(const SampleVector &samples, int bitsPerSample)
 {
     return std::make_shared<const MemorySampleSource>(samples, bitsPerSample);
+}
+
+CliRun runCli(const QStringList &arguments, const QString &workingDirectory)
+{
+    QProcess process;
+    process.setWorkingDirectory(workingDirectory);
+    process.start(QStringLiteral(VARNEL_CLI), arguments);
+    CliRun run;
+    if (!process.waitForStarted(10000))
+        return run;
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished(5000);
+        return run;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        run.exitCode = process.exitCode();
+    run.output = process.readAllStandardOutput();
+    run.out = QString::fromUtf8(run.output);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
 }

@@ -31,6 +31,24 @@ QByteArray randomBytes(int size, quint32 seed);
 // A copy of `samples` as the source a view draws.
 std::shared_ptr<const MemorySampleSource> memorySource(const SampleVector &samples, int bitsPerSample = 1);
 
+// What a run of varnel-cli gave: its exit code (-1 when it did not end by
+// itself) and what it wrote.
+struct CliRun
+{
+    int exitCode = -1;
+    QByteArray output; // standard output as written
+    QString out;       // the same as text
+    QString err;
+
+    // The lines that hold something.
+    QStringList outLines() const { return out.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+    QStringList errLines() const { return err.split(QLatin1Char('\n'), Qt::SkipEmptyParts); }
+};
+
+// Runs varnel-cli with `arguments` in `workingDirectory` (this one when
+// empty); a run that outlasts two minutes is killed.
+CliRun runCli(const QStringList &arguments, const QString &workingDirectory = QString());
+
 // Runs `action` on the next modal widget once it is shown (polled from a
 // timer, so a dialog opened by the code under test gets answered). Gives up
 // after `timeoutMs`, so a test never hangs.

@@ -31,33 +31,6 @@ private slots:
 
 namespace {
 
-struct Run
-{
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
-
-Run runCli(const QStringList &arguments, const QString &workingDirectory)
-{
-    QProcess process;
-    process.setWorkingDirectory(workingDirectory);
-    process.start(QStringLiteral(VARNEL_CLI), arguments);
-    Run run;
-    if (!process.waitForStarted(10000))
-        return run;
-    if (!process.waitForFinished(120000)) {
-        process.kill();
-        process.waitForFinished(5000);
-        return run;
-    }
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
 QString sampleFile()
 {
     return QStringLiteral(VARNEL_SOURCE_DIR "/examples/frames-61.25.txt");
@@ -109,7 +82,7 @@ void TestCliRender::rendersRaster()
     if (!palette.isEmpty())
         arguments << QStringLiteral("--palette") << palette;
     arguments << QStringLiteral("-o") << QStringLiteral("out.png") << file;
-    const Run run = runCli(arguments, dir.path());
+    const CliRun run = runCli(arguments, dir.path());
     QVERIFY2(run.exitCode == CliSuccess, qPrintable(run.err));
     QCOMPARE(run.err, QString());
 
@@ -225,7 +198,7 @@ void TestCliRender::refuses()
     arguments.replaceInStrings(QRegularExpression(QStringLiteral("^EMPTYISH$")), zeros);
     message.replace(QStringLiteral("EMPTY"), empty);
 
-    const Run run = runCli(arguments, dir.path());
+    const CliRun run = runCli(arguments, dir.path());
     QCOMPARE(run.err, message);
     QCOMPARE(run.exitCode, exitCode);
     QCOMPARE(run.out, QString());
@@ -268,7 +241,7 @@ void TestCliRender::rowsAtMatches()
     const QTemporaryDir dir;
     const QString file = writeFile(dir, QStringLiteral("gapped.txt"), text);
     const QString out = dir.filePath(QStringLiteral("rows.png"));
-    const Run run =
+    const CliRun run =
         runCli({QStringLiteral("render"), QStringLiteral("--rows-at"), QString::fromLatin1(stream.sync),
                 QStringLiteral("--errors"), QString::number(errors), QStringLiteral("--width"), QString::number(width),
                 QStringLiteral("--point"), QString::number(point), QStringLiteral("-o"), out, file},

@@ -1,29 +1,12 @@
 // varnel-cli's usage text against each command's own parser: every option
 // a command accepts (as its --help lists them) is named on its usage line.
 
-#include <QProcess>
+#include "testsupport.h"
+
 #include <QRegularExpression>
 #include <QtTest>
 
 namespace {
-
-struct CliRun
-{
-    int exitCode = -1;
-    QString out;
-};
-
-CliRun runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI), arguments);
-    CliRun run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    return run;
-}
 
 // The lines under "Commands:", keyed by their first word.
 QMap<QString, QString> usageLines(const QString &usage)

@@ -23,29 +23,6 @@ private:
 
 namespace {
 
-struct Outcome
-{
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
-
-Outcome runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = process.readAllStandardOutput();
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
-}
-
 // Each byte framed 8n1 (data least significant bit first) after `idle` idle
 // bits, then each bit as a Manchester pair, 01 for 1: "0"/"1" text.
 QByteArray manchesterUart(const QByteArray &bytes, int idle)
@@ -162,18 +139,18 @@ void TestDecodeCli::run()
     QFETCH(QString, errorPart);
     for (auto it = files.cbegin(); it != files.cend(); ++it)
         arguments.replaceInStrings(QRegularExpression(QLatin1Char('^') + it.key() + QLatin1Char('$')), it.value());
-    const Outcome outcome = runCli(arguments);
+    const CliRun outcome = runCli(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
     if (errorPart.isEmpty())
         QCOMPARE(outcome.err, QString());
     else
         QVERIFY2(outcome.err.contains(errorPart), qPrintable(outcome.err));
     if (exitCode != 0) {
-        QVERIFY(outcome.out.isEmpty());
+        QVERIFY(outcome.output.isEmpty());
         return;
     }
-    QVERIFY(!outcome.out.isEmpty());
-    const QByteArray firstLine = outcome.out.split('\n').first();
+    QVERIFY(!outcome.output.isEmpty());
+    const QByteArray firstLine = outcome.output.split('\n').first();
     // A period is printed with decimals.
     if (arguments.first() == QLatin1String("period"))
         QCOMPARE(firstLine.split(' ').first().toDouble(), out.toDouble());
@@ -186,11 +163,11 @@ void TestDecodeCli::run()
 void TestDecodeCli::bytesToFile()
 {
     const QString output = dir.filePath(QStringLiteral("hi.bin"));
-    const Outcome outcome =
+    const CliRun outcome =
         runCli({QStringLiteral("decode"), QStringLiteral("--chain"), QStringLiteral("manchester-ieee,uart:8n1"),
                 QStringLiteral("--bytes"), QStringLiteral("-o"), output, files.value(QStringLiteral("TEXT"))});
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(outcome.out.isEmpty());
+    QVERIFY(outcome.output.isEmpty());
     QCOMPARE(outcome.err, QStringLiteral("decode errors: 0\n"));
     QFile written(output);
     QVERIFY(written.open(QIODevice::ReadOnly));

@@ -27,33 +27,6 @@ private:
     QString bit4File;
 };
 
-namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QStringList out;
-    QStringList err;
-};
-
-Outcome runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
-    return outcome;
-}
-
-} // namespace
-
 void TestPeriodCli::initTestCase()
 {
     QVERIFY(dir.isValid());
@@ -114,28 +87,28 @@ void TestPeriodCli::run()
             argument = dir.filePath(QStringLiteral("missing.txt"));
     }
 
-    const Outcome outcome = runCli(arguments);
+    const CliRun outcome = runCli(arguments);
     QCOMPARE(outcome.exitCode, exitCode);
     if (exitCode != 0) {
         // One clear line on standard error, nothing on standard output.
-        QCOMPARE(outcome.err.size(), 1);
-        QVERIFY(outcome.err.first().startsWith(QLatin1String("varnel-cli: ")));
-        QVERIFY(outcome.out.isEmpty());
+        QCOMPARE(outcome.errLines().size(), 1);
+        QVERIFY(outcome.errLines().first().startsWith(QLatin1String("varnel-cli: ")));
+        QVERIFY(outcome.outLines().isEmpty());
         return;
     }
-    QVERIFY2(outcome.err.isEmpty(), qPrintable(outcome.err.join('\n')));
+    QVERIFY2(outcome.errLines().isEmpty(), qPrintable(outcome.errLines().join('\n')));
     if (lines >= 0)
-        QCOMPARE(outcome.out.size(), lines);
+        QCOMPARE(outcome.outLines().size(), lines);
     else
-        QVERIFY(!outcome.out.isEmpty() && outcome.out.size() <= 5);
+        QVERIFY(!outcome.outLines().isEmpty() && outcome.outLines().size() <= 5);
     // "period score [phase [levels]]", the period to at least six decimals.
     const QRegularExpression format(QStringLiteral(
         "^(\\d+\\.\\d{6,}) ([01]\\.\\d{4})(?: (\\d+|-)(?: ([\\d.]+:[01]\\.\\d{4}(?:>[\\d.]+:[01]\\.\\d{4})+))?)?$"));
-    for (const QString &line : outcome.out)
+    for (const QString &line : outcome.outLines())
         QVERIFY2(format.match(line).hasMatch(), qPrintable(line));
     if (first.isEmpty())
         return;
-    const QRegularExpressionMatch best = format.match(outcome.out.first());
+    const QRegularExpressionMatch best = format.match(outcome.outLines().first());
     QCOMPARE(best.captured(1), first);
     QVERIFY(best.captured(2).toDouble() > 0.1);
     QCOMPARE(best.captured(3), phase);
@@ -143,15 +116,15 @@ void TestPeriodCli::run()
 
 void TestPeriodCli::usageNamesTheCommand()
 {
-    const Outcome help = runCli({"--help"});
+    const CliRun help = runCli({"--help"});
     QCOMPARE(help.exitCode, 0);
     // Its line lists the options (tst_cliusage checks them all) and the file.
     const QStringList lines =
-        help.out.filter(QRegularExpression(QStringLiteral("^\\s+period \\[--bits N\\] .*\\[--top K\\] FILE$")));
+        help.outLines().filter(QRegularExpression(QStringLiteral("^\\s+period \\[--bits N\\] .*\\[--top K\\] FILE$")));
     QCOMPARE(lines.size(), 1);
-    const Outcome periodHelp = runCli({"period", "--help"});
+    const CliRun periodHelp = runCli({"period", "--help"});
     QCOMPARE(periodHelp.exitCode, 0);
-    QVERIFY(periodHelp.out.join('\n').contains(QLatin1String("--top <K>")));
+    QVERIFY(periodHelp.outLines().join('\n').contains(QLatin1String("--top <K>")));
 }
 
 void TestPeriodCli::largeFileSaysWhatWasSearched()
@@ -163,11 +136,11 @@ void TestPeriodCli::largeFileSaysWhatWasSearched()
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QVERIFY(file.resize((qint64(1) << 28) + 16));
     file.close();
-    const Outcome outcome = runCli({"period", "--input", "bytes-msb", path});
+    const CliRun outcome = runCli({"period", "--input", "bytes-msb", path});
     QFile::remove(path);
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(outcome.out.isEmpty());
-    QCOMPARE(outcome.err,
+    QVERIFY(outcome.outLines().isEmpty());
+    QCOMPARE(outcome.errLines(),
              QStringList{QStringLiteral("varnel-cli: only the first %1 of the file's %2 samples were searched")
                              .arg(largestLoad)
                              .arg((qint64(1) << 31) + 128)});
@@ -191,10 +164,11 @@ void TestPeriodCli::transportStreamLevels()
     QFETCH(QString, bits);
     QFETCH(QString, line);
     const QString file = QStringLiteral(VARNEL_SOURCE_DIR "/tests/fixtures/realframes/testsrc.ts");
-    const Outcome outcome = runCli({"period", "--input", "bytes-msb", "--bits", bits, file});
+    const CliRun outcome = runCli({"period", "--input", "bytes-msb", "--bits", bits, file});
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(!outcome.out.isEmpty());
-    QVERIFY2(QRegularExpression(line).match(outcome.out.first()).hasMatch(), qPrintable(outcome.out.first()));
+    QVERIFY(!outcome.outLines().isEmpty());
+    QVERIFY2(QRegularExpression(line).match(outcome.outLines().first()).hasMatch(),
+             qPrintable(outcome.outLines().first()));
 }
 
 QTEST_GUILESS_MAIN(TestPeriodCli)

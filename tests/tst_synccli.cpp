@@ -25,33 +25,6 @@ private:
     int frames = 0;
 };
 
-namespace {
-
-struct Outcome
-{
-    int exitCode = -1;
-    QStringList out;
-    QString err;
-};
-
-Outcome runCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral(VARNEL_CLI), arguments);
-    Outcome outcome;
-    if (!process.waitForFinished(60000)) {
-        process.kill();
-        process.waitForFinished();
-        return outcome;
-    }
-    outcome.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    outcome.out = QString::fromLocal8Bit(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    outcome.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return outcome;
-}
-
-} // namespace
-
 void TestSyncCli::initTestCase()
 {
     QVERIFY(dir.isValid());
@@ -96,36 +69,36 @@ void TestSyncCli::run()
     arguments.replaceInStrings(QStringLiteral("FRAMES"), framesFile);
     arguments.replaceInStrings(QStringLiteral("BYTES"), bytesFile);
     arguments.replaceInStrings(QStringLiteral("RANDOM"), randomFile);
-    const Outcome outcome = runCli(QStringList{QStringLiteral("sync")} + arguments);
+    const CliRun outcome = runCli(QStringList{QStringLiteral("sync")} + arguments);
     QCOMPARE(outcome.exitCode, exitCode);
     if (errorPart.isEmpty())
         QCOMPARE(outcome.err, QString());
     else
         QVERIFY2(outcome.err.contains(errorPart), qPrintable(outcome.err));
     if (lines >= 0)
-        QCOMPARE(outcome.out.size(), lines);
+        QCOMPARE(outcome.outLines().size(), lines);
     else
-        QVERIFY(!outcome.out.isEmpty());
+        QVERIFY(!outcome.outLines().isEmpty());
     if (bitsPerSample == 0)
         return;
     // PATTERN COUNT MEDIAN_GAP, the sync word first.
-    const QStringList first = outcome.out.first().split(QLatin1Char(' '));
+    const QStringList first = outcome.outLines().first().split(QLatin1Char(' '));
     QCOMPARE(first.size(), 3);
     QCOMPARE(first[0], QString::fromLatin1(stream.sync));
     const qint64 count = first[1].toLongLong();
-    QVERIFY2(count >= frames * 0.88 && count <= frames + 5, qPrintable(outcome.out.first()));
+    QVERIFY2(count >= frames * 0.88 && count <= frames + 5, qPrintable(outcome.outLines().first()));
     // Frames of 24 + 100 + 0 to 1000 characters: a median near 624.
     const double gap = first[2].toDouble() * bitsPerSample;
-    QVERIFY2(gap > 560 && gap < 720, qPrintable(outcome.out.first()));
-    for (const QString &line : outcome.out)
+    QVERIFY2(gap > 560 && gap < 720, qPrintable(outcome.outLines().first()));
+    for (const QString &line : outcome.outLines())
         QVERIFY(line.split(QLatin1Char(' ')).size() == 3);
 }
 
 void TestSyncCli::usageNamesTheCommand()
 {
-    const Outcome outcome = runCli({QStringLiteral("--help")});
+    const CliRun outcome = runCli({QStringLiteral("--help")});
     QCOMPARE(outcome.exitCode, 0);
-    QVERIFY(outcome.out.join('\n').contains(
+    QVERIFY(outcome.outLines().join('\n').contains(
         QStringLiteral("sync [--bits N] [--start S] [--input MODE] [--decode CHAIN] [--top K] FILE")));
 }
 
