@@ -232,3 +232,46 @@ bool readTopOption(const QCommandLineParser &parser, int &top, QTextStream &err)
     err << "varnel-cli: --top takes a whole number of 1 or more, not '" << parser.value(QStringLiteral("top")) << "'\n";
     return false;
 }
+
+int parseCommand(QCommandLineParser &parser, const QString &name, const CliSyntax &syntax, const QStringList &arguments,
+                 CliStreams streams)
+{
+    setUpParser(parser, syntax);
+    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+        return exit;
+    if (parser.positionalArguments().size() == syntax.arguments.size())
+        return -1;
+    QStringList names;
+    for (const CliArgument &argument : syntax.arguments)
+        names << argument.name;
+    streams.err << "varnel-cli: " << name << " takes "
+                << (names.size() == 1 ? QStringLiteral("one ") + names.first()
+                                      : QStringLiteral("a ") + names.join(QStringLiteral(" and a ")))
+                << "\n";
+    return CliUsageError;
+}
+
+int searchExit(SearchStatus status, const QString &path, const QString &outOfMemory, QTextStream &err)
+{
+    switch (status) {
+    case SearchStatus::Complete:
+    case SearchStatus::Stopped:
+        return CliSuccess;
+    case SearchStatus::NotOpened:
+        err << "varnel-cli: cannot read " << path << "\n";
+        return CliFileError;
+    case SearchStatus::OutOfMemory:
+        err << "varnel-cli: " << outOfMemory << "\n";
+        return CliFileError;
+    case SearchStatus::Failed:
+        break;
+    }
+    err << "varnel-cli: the search of " << path << " failed\n";
+    return CliFileError;
+}
+
+void tellPartialSearch(const LoadPlan &plan, qint64 searched, QTextStream &err)
+{
+    if (const QString part = partialSearchText(plan.startSample, searched, plan.sampleCount); !part.isEmpty())
+        err << "varnel-cli: " << part << "\n";
+}

@@ -3,6 +3,8 @@
 
 #include "decodechain.h"
 #include "inputmode.h"
+#include "patternsearch.h"
+#include "sampleload.h"
 #include "samplevector.h"
 
 #include <QCommandLineOption>
@@ -117,6 +119,22 @@ int loadInput(const CliInput &input, SampleVector &samples, QTextStream &err);
 // Parses `arguments` and answers --help; returns -1 to go on, else the exit
 // code (a parse error is written to `err`).
 int parseCommandLine(QCommandLineParser &parser, const QStringList &arguments, CliStreams streams);
+
+// Sets `parser` up for `syntax`, parses `arguments` for the command `name`
+// and answers --help, then checks that exactly the arguments the syntax
+// names are given. Returns -1 to go on, else the exit code (what is wrong
+// written to `err`).
+int parseCommand(QCommandLineParser &parser, const QString &name, const CliSyntax &syntax, const QStringList &arguments,
+                 CliStreams streams);
+
+// The exit code of a search of `path` that ended in `status`: success when
+// it completed or stopped, else a file error, told on `err` (`outOfMemory`
+// says what did not fit).
+int searchExit(SearchStatus status, const QString &path, const QString &outOfMemory, QTextStream &err);
+
+// Tells on `err` when a search of `searched` samples from `plan`'s start
+// saw only part of the file.
+void tellPartialSearch(const LoadPlan &plan, qint64 searched, QTextStream &err);
 
 // varnel-cli decode: a file's bits through a decode chain, written out.
 CliSyntax decodeSyntax();

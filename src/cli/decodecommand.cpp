@@ -32,14 +32,9 @@ int runDecode(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
     const CliSyntax syntax = decodeSyntax();
-    setUpParser(parser, syntax);
-    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+    if (const int exit = parseCommand(parser, QStringLiteral("decode"), syntax, arguments, streams); exit >= 0)
         return exit;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        streams.err << "varnel-cli: decode takes one FILE\n";
-        return CliUsageError;
-    }
     if (!requiredOptionsGiven(parser, QStringLiteral("decode"), syntax, streams.err))
         return CliUsageError;
     DecodeChain chain;

@@ -26,15 +26,9 @@ CliSyntax findSyntax()
 int runFind(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
-    setUpParser(parser, findSyntax());
-    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+    if (const int exit = parseCommand(parser, QStringLiteral("find"), findSyntax(), arguments, streams); exit >= 0)
         return exit;
-
     const QStringList positional = parser.positionalArguments();
-    if (positional.size() != 2) {
-        streams.err << "varnel-cli: find takes a PATTERN and a FILE\n";
-        return CliUsageError;
-    }
     const ParsedPattern pattern = parsePattern(positional.at(0));
     if (!pattern.error.isEmpty()) {
         streams.err << "varnel-cli: " << pattern.error << "\n";
@@ -58,22 +52,12 @@ int runFind(const QStringList &arguments, CliStreams streams)
     const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
     const SearchResult result = searchFile({input.path, input.bitsPerSample, plan.startSample, plan.count, input.mode},
                                            pattern.bits, {}, errors);
-    switch (result.status) {
-    case SearchStatus::Complete:
-    case SearchStatus::Stopped:
-        break;
-    case SearchStatus::NotOpened:
-        streams.err << "varnel-cli: cannot read " << input.path << "\n";
-        return CliFileError;
-    case SearchStatus::OutOfMemory:
-        streams.err << "varnel-cli: too many matches in " << input.path << " for the memory\n";
-        return CliFileError;
-    case SearchStatus::Failed:
-        streams.err << "varnel-cli: the search of " << input.path << " failed\n";
-        return CliFileError;
-    }
-    if (const QString part = partialSearchText(plan.startSample, plan.count, plan.sampleCount); !part.isEmpty())
-        streams.err << "varnel-cli: " << part << "\n";
+    if (const int exit = searchExit(
+            result.status, input.path,
+            QStringLiteral("too many matches in ") + input.path + QStringLiteral(" for the memory"), streams.err);
+        exit != CliSuccess)
+        return exit;
+    tellPartialSearch(plan, plan.count, streams.err);
     const MatchSet &matches = result.matches;
     if (parser.isSet(QStringLiteral("count"))) {
         streams.out << matches.count() << "\n";

@@ -25,14 +25,9 @@ CliSyntax periodSyntax()
 int runPeriodCommand(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
-    setUpParser(parser, periodSyntax());
-    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+    if (const int exit = parseCommand(parser, QStringLiteral("period"), periodSyntax(), arguments, streams); exit >= 0)
         return exit;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        streams.err << "varnel-cli: period takes one FILE\n";
-        return CliUsageError;
-    }
     CliInput input;
     if (!readInputOptions(parser, files.first(), input, streams.err))
         return CliUsageError;
@@ -47,8 +42,7 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
         return exit;
     // A file larger than one load is searched only as far as it was loaded.
     const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
-    if (const QString part = partialSearchText(plan.startSample, samples.size(), plan.sampleCount); !part.isEmpty())
-        streams.err << "varnel-cli: " << part << "\n";
+    tellPartialSearch(plan, samples.size(), streams.err);
     const PeriodSearch search = findPeriods(samples.constData(), samples.size(), input.bitsPerSample);
     int printed = 0;
     for (const PeriodCandidate &candidate : search.candidates) {

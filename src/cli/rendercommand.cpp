@@ -138,16 +138,9 @@ CliSyntax renderSyntax()
 int runRenderCommand(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
-    setUpParser(parser, renderSyntax());
-    const int parsed = parseCommandLine(parser, arguments, streams);
-    if (parsed >= 0)
-        return parsed;
-
+    if (const int exit = parseCommand(parser, QStringLiteral("render"), renderSyntax(), arguments, streams); exit >= 0)
+        return exit;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        streams.err << "varnel-cli: render takes one FILE\n";
-        return CliUsageError;
-    }
     CliInput input;
     RenderOptions options;
     if (!readInputOptions(parser, files.first(), input, streams.err) ||

@@ -23,14 +23,9 @@ CliSyntax syncSyntax()
 int runSyncCommand(const QStringList &arguments, CliStreams streams)
 {
     QCommandLineParser parser;
-    setUpParser(parser, syncSyntax());
-    if (const int exit = parseCommandLine(parser, arguments, streams); exit >= 0)
+    if (const int exit = parseCommand(parser, QStringLiteral("sync"), syncSyntax(), arguments, streams); exit >= 0)
         return exit;
     const QStringList files = parser.positionalArguments();
-    if (files.size() != 1) {
-        streams.err << "varnel-cli: sync takes one FILE\n";
-        return CliUsageError;
-    }
     CliInput input;
     if (!readInputOptions(parser, files.first(), input, streams.err))
         return CliUsageError;
@@ -43,22 +38,11 @@ int runSyncCommand(const QStringList &arguments, CliStreams streams)
     const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
     const SyncSearch search =
         findSyncWords({input.path, input.bitsPerSample, plan.startSample, plan.count, input.mode}, top);
-    switch (search.status) {
-    case SearchStatus::Complete:
-    case SearchStatus::Stopped:
-        break;
-    case SearchStatus::NotOpened:
-        streams.err << "varnel-cli: cannot read " << input.path << "\n";
-        return CliFileError;
-    case SearchStatus::OutOfMemory:
-        streams.err << "varnel-cli: " << input.path << " is too large for the memory\n";
-        return CliFileError;
-    case SearchStatus::Failed:
-        streams.err << "varnel-cli: the search of " << input.path << " failed\n";
-        return CliFileError;
-    }
-    if (const QString part = partialSearchText(plan.startSample, plan.count, plan.sampleCount); !part.isEmpty())
-        streams.err << "varnel-cli: " << part << "\n";
+    if (const int exit = searchExit(search.status, input.path,
+                                    input.path + QStringLiteral(" is too large for the memory"), streams.err);
+        exit != CliSuccess)
+        return exit;
+    tellPartialSearch(plan, plan.count, streams.err);
     for (const SyncWord &word : search.words)
         streams.out << word.bits << ' ' << word.count << ' ' << QString::number(word.medianGap, 'g', 12) << '\n';
     return CliSuccess;
