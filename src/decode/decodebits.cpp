@@ -1,6 +1,8 @@
 #include "decodebits.h"
 #include "bitpacking.h"
+#include "bitrun.h"
 #include "bitwriter.h"
+#include "uartdecode.h"
 
 #include <QtAlgorithms>
 
@@ -10,39 +12,6 @@
 namespace {
 
 constexpr quint64 evenBits = 0x5555555555555555ULL;
-
-// The input of one call: `count` bits from bit `from` of `words`.
-struct Input
-{
-    const quint64 *words = nullptr;
-    qint64 from = 0;
-    qint64 count = 0;
-    qint64 total = 0; // words that may be read
-
-    Input(const quint64 *in, qint64 first, qint64 bits)
-        : words(in)
-        , from(first)
-        , count(bits)
-        , total(wordsFor(first + bits))
-    {}
-
-    // Up to 64 bits from bit `i` of the input, none past its end.
-    quint64 take(qint64 i, int bits) const { return bitsAt(words, total, from + i) & lowBits(bits); }
-    quint64 bit(qint64 i) const { return (words[(from + i) >> 6] >> ((from + i) & 63)) & 1; }
-};
-
-// The output: the writer and the bits written so far, where errors stand.
-struct Output
-{
-    BitWriter writer;
-    qint64 written = 0;
-
-    void put(quint64 bits, int count)
-    {
-        writer.put(bits, count);
-        written += count;
-    }
-};
 
 // Bits 0, 2, 4, ... 62 of `x` to bits 0 to 31.
 quint64 evenHalves(quint64 x)
@@ -64,7 +33,7 @@ quint64 reverseEachByte(quint64 x)
 
 // Applies `map` (bits, count, out) to the input 64 bits at a time.
 template<typename Map>
-void eachWord(const Input &in, Map map)
+void eachWord(const BitInput &in, Map map)
 {
     for (qint64 i = 0; i < in.count; i += 64) {
         const int n = int(std::min<qint64>(64, in.count - i));
@@ -72,7 +41,7 @@ void eachWord(const Input &in, Map map)
     }
 }
 
-void decodeNrz(bool nrzs, DecodeState &state, const Input &in, Output &out)
+void decodeNrz(bool nrzs, DecodeState &state, const BitInput &in, BitOutput &out)
 {
     const quint64 flip = nrzs ? ~quint64(0) : 0;
     quint64 last = state.last;
@@ -83,7 +52,7 @@ void decodeNrz(bool nrzs, DecodeState &state, const Input &in, Output &out)
     state.last = quint8(last);
 }
 
-void decodeXor(const DecodeStep &step, DecodeState &state, const Input &in, Output &out)
+void decodeXor(const DecodeStep &step, DecodeState &state, const BitInput &in, BitOutput &out)
 {
     // The mask repeated far enough that 64 bits can be read from any of
     // its positions.
@@ -100,7 +69,7 @@ void decodeXor(const DecodeStep &step, DecodeState &state, const Input &in, Outp
     state.counter = at;
 }
 
-void decodeReflect(DecodeState &state, const Input &in, Output &out)
+void decodeReflect(DecodeState &state, const BitInput &in, BitOutput &out)
 {
     qint64 i = 0;
     const auto hold = [&]() {
@@ -121,7 +90,7 @@ void decodeReflect(DecodeState &state, const Input &in, Output &out)
         hold();
 }
 
-void decodeUnrepeat(const DecodeStep &step, DecodeState &state, const Input &in, Output &out)
+void decodeUnrepeat(const DecodeStep &step, DecodeState &state, const BitInput &in, BitOutput &out)
 {
     const qint64 repeat = step.repeat;
     if (repeat == 1) {
@@ -150,7 +119,7 @@ void decodeUnrepeat(const DecodeStep &step, DecodeState &state, const Input &in,
 // `bulk` may take many pairs at once from a bit on, and returns where it
 // stopped.
 template<typename Pair, typename Clean, typename Bulk>
-void decodePairs(DecodeState &state, const Input &in, qint64 i, Output &out, std::vector<DecodeError> &errors,
+void decodePairs(DecodeState &state, const BitInput &in, qint64 i, BitOutput &out, std::vector<DecodeError> &errors,
                  Pair pair, Clean clean, Bulk bulk)
 {
     const auto one = [&](quint64 a, quint64 b) {
@@ -187,7 +156,7 @@ void decodePairs(DecodeState &state, const Input &in, qint64 i, Output &out, std
     }
 }
 
-void decodeManchester(const DecodeStep &step, DecodeState &state, const Input &in, Output &out,
+void decodeManchester(const DecodeStep &step, DecodeState &state, const BitInput &in, BitOutput &out,
                       std::vector<DecodeError> &errors)
 {
     const bool ieee = step.kind == DecodeKind::ManchesterIeee;
@@ -205,10 +174,9 @@ void decodeManchester(const DecodeStep &step, DecodeState &state, const Input &i
         [&](quint64 first, quint64 second, int pairs) { out.put(ieee ? second : first, pairs); },
         [&](qint64 from) {
             // 64 pairs at a time while none is in error: a pair differs
-            // where bit 2k and 2k + 1 do. Local copies: the stores could
-            // otherwise be taken to change them.
-            const Input local = in;
-            Output to = out;
+            // where bit 2k and 2k + 1 do.
+            const BitInput local = in;
+            BitOutput to = out;
             const int half = ieee ? 1 : 0;
             for (; from + 128 <= local.count; from += 128) {
                 const quint64 one = bitsAt(local.words, local.total, local.from + from);
@@ -222,7 +190,7 @@ void decodeManchester(const DecodeStep &step, DecodeState &state, const Input &i
         });
 }
 
-void decodeDiffManchester(DecodeState &state, const Input &in, Output &out, std::vector<DecodeError> &errors)
+void decodeDiffManchester(DecodeState &state, const BitInput &in, BitOutput &out, std::vector<DecodeError> &errors)
 {
     quint64 last = state.last;
     decodePairs(
@@ -242,111 +210,6 @@ void decodeDiffManchester(DecodeState &state, const Input &in, Output &out, std:
     state.last = quint8(last);
 }
 
-struct UartFrame
-{
-    int data = 8;
-    bool parity = false;
-    int odd = 0;
-    int length = 10;
-    quint64 stops = 0; // where the stop bits stand in a character
-    quint64 dataMask = 0;
-
-    explicit UartFrame(const DecodeStep &step)
-        : data(step.dataBits)
-        , parity(step.parity != 'n')
-        , odd(step.parity == 'o' ? 1 : 0)
-        , length(1 + step.dataBits + (parity ? 1 : 0) + step.stopBits)
-        , stops(lowBits(step.stopBits) << (1 + step.dataBits + (parity ? 1 : 0)))
-        , dataMask(lowBits(step.dataBits))
-    {}
-};
-
-// Characters from the input's bit `i` while whole ones are there; returns
-// where it stopped. What is left (fewer bits than a character) starts with
-// a start bit.
-qint64 uartRun(const UartFrame &frame, const Input &input, qint64 i, Output &output, std::vector<DecodeError> &errors)
-{
-    // Local copies: the stores could otherwise be taken to change them.
-    const Input in = input;
-    Output out = output;
-    const auto stop = [&](qint64 at) {
-        output = out;
-        return at;
-    };
-    // The bits from `i` on, `have` of them valid; what is above them (bits
-    // past the input, zeros shifted in) is never taken for a start bit.
-    quint64 window = 0;
-    int have = 0;
-    for (;;) {
-        if (have < frame.length) {
-            if (i >= in.count)
-                return stop(in.count);
-            have = int(std::min<qint64>(63, in.count - i));
-            window = bitsAt(in.words, in.total, in.from + i);
-        }
-        // Idle is 1: the next start bit is the next 0, mostly a bit or two on.
-        const quint64 zeros = ~window;
-        const int idle = zeros != 0 ? qCountTrailingZeroBits(zeros) : 64;
-        if (idle + frame.length > have) {
-            if (idle >= have) {
-                i += have;
-            } else if (i + idle + frame.length > in.count) {
-                return stop(i + idle);
-            } else {
-                i += idle;
-            }
-            have = 0;
-            continue;
-        }
-        const quint64 c = window >> idle;
-        int used = idle + frame.length;
-        if (Q_UNLIKELY((c & frame.stops) != frame.stops)) {
-            errors.push_back({out.written, DecodeErrorKind::StopBit});
-            used = idle + 1; // hunt from the bit after the start bit
-        } else {
-            const quint64 data = (c >> 1) & frame.dataMask;
-            if (frame.parity &&
-                int((qPopulationCount(data) + ((c >> (1 + frame.data)) & 1)) & 1) != frame.odd) {
-                errors.push_back({out.written, DecodeErrorKind::Parity});
-            } else {
-                // Least significant first on the line, most significant
-                // first out.
-                out.put(quint64(reversedBytes.of[data]) >> (8 - frame.data), frame.data);
-            }
-        }
-        i += used;
-        window >>= used;
-        have -= used;
-    }
-}
-
-void decodeUart(const DecodeStep &step, DecodeState &state, const Input &in, Output &out,
-                std::vector<DecodeError> &errors)
-{
-    const UartFrame frame(step);
-    qint64 from = 0;
-    if (state.heldCount > 0) {
-        // The held start of a character, completed from the input's head.
-        const int held = state.heldCount;
-        const int take = int(std::min<qint64>(in.count, 64 - held));
-        const quint64 joined = quint64(state.held) | (in.take(0, take) << held);
-        const Input head(&joined, 0, held + take);
-        const qint64 used = uartRun(frame, head, 0, out, errors);
-        state.held = 0;
-        state.heldCount = 0;
-        if (used < held) {
-            // Still short of a character: then the whole input was in it.
-            state.held = quint32(joined >> used);
-            state.heldCount = int(held + take - used);
-            return;
-        }
-        from = used - held;
-    }
-    from = uartRun(frame, in, from, out, errors);
-    state.heldCount = int(in.count - from);
-    state.held = state.heldCount > 0 ? quint32(in.take(from, state.heldCount)) : 0;
-}
-
 } // namespace
 
 qint64 decodeBits(const DecodeStep &step, DecodeState &state, const quint64 *in, qint64 from, qint64 count,
@@ -354,8 +217,8 @@ qint64 decodeBits(const DecodeStep &step, DecodeState &state, const quint64 *in,
 {
     if (count <= 0)
         return 0;
-    const Input input(in, from, count);
-    Output output{BitWriter(out, at)};
+    const BitInput input(in, from, count);
+    BitOutput output{BitWriter(out, at)};
     switch (step.kind) {
     case DecodeKind::Invert:
         eachWord(input, [&](quint64 x, int n) { output.put(~x & lowBits(n), n); });

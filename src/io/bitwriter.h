@@ -8,6 +8,7 @@
 class BitWriter
 {
 public:
+    BitWriter() = default;
     BitWriter(quint64 *words, qint64 at)
         : next(words + (at >> 6))
         , fill(int(at & 63))
