@@ -6,6 +6,10 @@
 
 #include <QtAlgorithms>
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <vector>
 
@@ -29,6 +33,54 @@ quint64 reverseEachByte(quint64 x)
     x = ((x >> 1) & evenBits) | ((x & evenBits) << 1);
     x = ((x >> 2) & 0x3333333333333333ULL) | ((x & 0x3333333333333333ULL) << 2);
     return ((x >> 4) & 0x0f0f0f0f0f0f0f0fULL) | ((x & 0x0f0f0f0f0f0f0f0fULL) << 4);
+}
+
+// Manchester pairs from bit `from` on, 64 at a time while none is in error
+// (a pair differs where bits 2k and 2k + 1 do), the bits of each pair's
+// `half` out; returns where it stopped.
+template<typename Compact>
+__attribute__((always_inline)) inline qint64 cleanManchesterWith(const BitInput &input, qint64 from, int half,
+                                                                 BitOutput &output, Compact compact)
+{
+    const BitInput in = input;
+    BitOutput out = output;
+    for (; from + 128 <= in.count; from += 128) {
+        const quint64 one = bitsAt(in.words, in.total, in.from + from);
+        const quint64 two = bitsAt(in.words, in.total, in.from + from + 64);
+        if (((one ^ (one >> 1)) & (two ^ (two >> 1)) & evenBits) != evenBits)
+            break;
+        out.put(compact(one >> half) | (compact(two >> half) << 32), 64);
+    }
+    output = out;
+    return from;
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+// Built for BMI2 alone and called only where the processor has it.
+struct EvenHalvesPext
+{
+    __attribute__((target("bmi2"))) quint64 operator()(quint64 x) const { return _pext_u64(x, evenBits); }
+};
+
+__attribute__((target("bmi2"))) qint64 cleanManchesterPext(const BitInput &in, qint64 from, int half, BitOutput &out)
+{
+    return cleanManchesterWith(in, from, half, out, EvenHalvesPext());
+}
+
+bool hasBmi2()
+{
+    static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("bmi2"));
+    return has;
+}
+#endif
+
+qint64 cleanManchester(const BitInput &in, qint64 from, int half, BitOutput &out)
+{
+#if defined(__x86_64__) && defined(__GNUC__)
+    if (hasBmi2())
+        return cleanManchesterPext(in, from, half, out);
+#endif
+    return cleanManchesterWith(in, from, half, out, evenHalves);
 }
 
 // Applies `map` (bits, count, out) to the input 64 bits at a time.
@@ -172,22 +224,7 @@ void decodeManchester(const DecodeStep &step, DecodeState &state, const BitInput
                 out.put(ieee ? b : a, 1);
         },
         [&](quint64 first, quint64 second, int pairs) { out.put(ieee ? second : first, pairs); },
-        [&](qint64 from) {
-            // 64 pairs at a time while none is in error: a pair differs
-            // where bit 2k and 2k + 1 do.
-            const BitInput local = in;
-            BitOutput to = out;
-            const int half = ieee ? 1 : 0;
-            for (; from + 128 <= local.count; from += 128) {
-                const quint64 one = bitsAt(local.words, local.total, local.from + from);
-                const quint64 two = bitsAt(local.words, local.total, local.from + from + 64);
-                if (((one ^ (one >> 1)) & (two ^ (two >> 1)) & evenBits) != evenBits)
-                    break;
-                to.put(evenHalves(one >> half) | (evenHalves(two >> half) << 32), 64);
-            }
-            out = to;
-            return from;
-        });
+        [&](qint64 from) { return cleanManchester(in, from, ieee ? 1 : 0, out); });
 }
 
 void decodeDiffManchester(DecodeState &state, const BitInput &in, BitOutput &out, std::vector<DecodeError> &errors)
