@@ -25,11 +25,23 @@ struct UartFrame
     {}
 };
 
+// The usual frame with its numbers known to the compiler.
+struct Frame8n1
+{
+    static constexpr int data = 8;
+    static constexpr bool parity = false;
+    static constexpr int odd = 0;
+    static constexpr int length = 10;
+    static constexpr quint64 stops = quint64(1) << 9;
+    static constexpr quint64 dataMask = 0xff;
+};
+
 // Characters from the input's bit `i` while whole ones are there; returns
 // where it stopped. What is left (fewer bits than a character) starts with
 // a start bit.
-qint64 uartRun(const UartFrame &frame, const BitInput &input, qint64 i, BitOutput &output,
-               std::vector<DecodeError> &errors)
+template<typename Frame>
+qint64 uartRunWith(const Frame &frame, const BitInput &input, qint64 i, BitOutput &output,
+                   std::vector<DecodeError> &errors)
 {
     const BitInput in = input;
     BitOutput out = output;
@@ -80,6 +92,13 @@ qint64 uartRun(const UartFrame &frame, const BitInput &input, qint64 i, BitOutpu
         window >>= used;
         have -= used;
     }
+}
+
+qint64 uartRun(const UartFrame &frame, const BitInput &in, qint64 i, BitOutput &out, std::vector<DecodeError> &errors)
+{
+    if (frame.data == 8 && !frame.parity && frame.length == 10)
+        return uartRunWith(Frame8n1(), in, i, out, errors);
+    return uartRunWith(frame, in, i, out, errors);
 }
 
 } // namespace
