@@ -36,6 +36,40 @@ struct Frame8n1
     static constexpr quint64 dataMask = 0xff;
 };
 
+// Characters in a row from one window of 64 bits, taken without a branch
+// on where they fall and checked after: as many as fit with two idle bits
+// before each.
+template<typename Frame>
+inline int runLength(const Frame &frame)
+{
+    return 64 / (frame.length + 2);
+}
+
+// The run of characters at the start of `window`: the bits to go on by, or
+// 0 if one of them is in error or not wholly in the window. Their data go
+// to `bits`, the first character's lowest.
+template<typename Frame>
+inline int characterRun(const Frame &frame, quint64 window, quint64 &bits)
+{
+    int used = 0;
+    bool clean = true;
+    bits = 0;
+    for (int k = 0; k < runLength(frame); ++k) {
+        // A 0 forced on the top bit: a window of idle bits runs past its end.
+        const int idle = qCountTrailingZeroBits(~window | (quint64(1) << 63));
+        const quint64 c = window >> idle;
+        const quint64 data = (c >> 1) & frame.dataMask;
+        clean &= (c & frame.stops) == frame.stops;
+        if (frame.parity)
+            clean &= int((qPopulationCount(data) + ((c >> (1 + frame.data)) & 1)) & 1) == frame.odd;
+        bits |= (quint64(reversedBytes.of[data]) >> (8 - frame.data)) << (k * frame.data);
+        const int step = idle + frame.length;
+        used += step;
+        window = step < 64 ? window >> step : 0;
+    }
+    return clean && used <= 64 ? used : 0;
+}
+
 // Characters from the input's bit `i` while whole ones are there; returns
 // where it stopped. What is left (fewer bits than a character) starts with
 // a start bit.
@@ -54,6 +88,18 @@ qint64 uartRunWith(const Frame &frame, const BitInput &input, qint64 i, BitOutpu
     quint64 window = 0;
     int have = 0;
     for (;;) {
+        // Mostly the characters come clean and close together: a run at a
+        // time, one by one only where the run finds something else.
+        if (i + 64 <= in.count) {
+            quint64 bits = 0;
+            const int used = characterRun(frame, bitsAt(in.words, in.total, in.from + i), bits);
+            if (used > 0) {
+                out.put(bits, runLength(frame) * frame.data);
+                i += used;
+                have = 0;
+                continue;
+            }
+        }
         if (have < frame.length) {
             if (i >= in.count)
                 return stop(in.count);
