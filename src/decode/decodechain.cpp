@@ -46,7 +46,7 @@ ChainDecoder::ChainDecoder(DecodeChain chain, ChainState state)
     current.steps.resize(decodeChain.steps().size());
 }
 
-void ChainDecoder::feed(const quint64 *in, qint64 count, PackedBits &out, std::vector<DecodeError> *errors)
+void ChainDecoder::feed(const quint64 *in, qint64 from, qint64 count, PackedBits &out, std::vector<DecodeError> *errors)
 {
     if (count <= 0)
         return;
@@ -54,12 +54,13 @@ void ChainDecoder::feed(const quint64 *in, qint64 count, PackedBits &out, std::v
     const std::vector<DecodeStep> &steps = decodeChain.steps();
     const qint64 outStart = out.count;
     if (steps.empty()) {
-        copyBits(in, 0, count, out.reserve(count), outStart);
+        copyBits(in, from, count, out.reserve(count), outStart);
         out.count += count;
         current.output += count;
         return;
     }
     const quint64 *source = in;
+    qint64 sourceFrom = from;
     qint64 length = count;
     pending.clear();
     for (size_t s = 0; s < steps.size(); ++s) {
@@ -78,17 +79,17 @@ void ChainDecoder::feed(const quint64 *in, qint64 count, PackedBits &out, std::v
         // bits; they move to where this step's output then stands.
         next.clear();
         qint64 written = 0;
-        qint64 from = 0;
+        qint64 done = 0;
         size_t e = 0;
         for (;;) {
             const qint64 to = e < pending.size() ? pending[e].position : length;
             const size_t before = next.size();
-            const qint64 made =
-                decodeBits(steps[s], current.steps[s], source, from, to - from, target, at + written, next);
+            const qint64 made = decodeBits(steps[s], current.steps[s], source, sourceFrom + done, to - done, target,
+                                           at + written, next);
             for (size_t k = before; k < next.size(); ++k)
                 next[k].position += written;
             written += made;
-            from = to;
+            done = to;
             if (e == pending.size())
                 break;
             next.push_back({written, pending[e].kind});
@@ -96,6 +97,7 @@ void ChainDecoder::feed(const quint64 *in, qint64 count, PackedBits &out, std::v
         }
         pending.swap(next);
         source = target;
+        sourceFrom = 0;
         length = written;
     }
     out.count += length;
@@ -114,7 +116,7 @@ void ChainDecoder::feed(const quint8 *in, qint64 count, std::vector<quint8> &out
     packedIn.resize(std::max(packedIn.size(), size_t(wordsFor(count))));
     packBits(in, count, packedIn.data());
     packedOut.clear();
-    feed(packedIn.data(), count, packedOut, errors);
+    feed(packedIn.data(), 0, count, packedOut, errors);
     const size_t start = out.size();
     out.resize(start + size_t(packedOut.count));
     unpackBits(packedOut.words.data(), 0, packedOut.count, out.data() + start);

@@ -53,10 +53,11 @@ public:
     // Goes on from `state`, taken from a decoder of the same chain.
     ChainDecoder(DecodeChain chain, ChainState state);
 
-    // Decodes `count` input bits packed in `in` from its first bit,
+    // Decodes `count` input bits packed in `in` from its bit `from`,
     // appending the output bits to `out` and, when `errors` is given, each
     // error with its position in the whole output.
-    void feed(const quint64 *in, qint64 count, PackedBits &out, std::vector<DecodeError> *errors = nullptr);
+    void feed(const quint64 *in, qint64 from, qint64 count, PackedBits &out,
+              std::vector<DecodeError> *errors = nullptr);
     // The same with the bits one a byte (0 or 1).
     void feed(const quint8 *in, qint64 count, std::vector<quint8> &out, std::vector<DecodeError> *errors = nullptr);
 

@@ -63,7 +63,7 @@ bool DecodeIndexJob::step(qint64 bits)
         const qint64 got = layout.input->read(layout.decodedInput, wanted, buffer.data());
         packBits(buffer.data(), got, packed.data());
         output.clear();
-        decoder.feed(packed.data(), got, output);
+        decoder.feed(packed.data(), 0, got, output);
         layout.decodedInput = decoder.state().input;
         layout.decodedOutput = decoder.state().output;
         layout.errors = decoder.state().errors;

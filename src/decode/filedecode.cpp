@@ -38,7 +38,7 @@ qint64 decodePlainText(const QString &path, ChainDecoder &decoder, const PackedP
             return 0;
         const qint64 plain = packPlainAsciiBits(bytes.data(), got, in.data());
         out.clear();
-        decoder.feed(in.data(), plain, out);
+        decoder.feed(in.data(), 0, plain, out);
         at += plain;
         if (out.count > 0 && !sink(out.words.data(), out.count)) {
             stopped = true;
@@ -92,7 +92,7 @@ FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &ch
             at += got;
             packBits(in.data(), got, packed.data());
             out.clear();
-            decoder.feed(packed.data(), got, out);
+            decoder.feed(packed.data(), 0, got, out);
             if (out.count > 0 && !sink(out.words.data(), out.count)) {
                 result.stopped = true;
                 last = true;
