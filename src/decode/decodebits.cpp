@@ -83,7 +83,7 @@ qint64 cleanManchester(const BitInput &in, qint64 from, int half, BitOutput &out
     return cleanManchesterWith(in, from, half, out, evenHalves);
 }
 
-// Applies `map` (bits, count, out) to the input 64 bits at a time.
+// Hands the input to `map` (bits, count) 64 bits at a time.
 template<typename Map>
 void eachWord(const BitInput &in, Map map)
 {
@@ -127,7 +127,7 @@ void decodeReflect(DecodeState &state, const BitInput &in, BitOutput &out)
     const auto hold = [&]() {
         state.held |= quint32(in.bit(i++)) << state.heldCount;
         if (++state.heldCount == 8) {
-            out.put(reversedBytes.of[state.held], 8);
+            out.put(reverseEachByte(state.held), 8);
             state.held = 0;
             state.heldCount = 0;
         }
@@ -137,7 +137,7 @@ void decodeReflect(DecodeState &state, const BitInput &in, BitOutput &out)
     for (; i + 64 <= in.count; i += 64)
         out.put(reverseEachByte(in.take(i, 64)), 64);
     for (; i + 8 <= in.count; i += 8)
-        out.put(reversedBytes.of[in.take(i, 8)], 8);
+        out.put(reverseEachByte(in.take(i, 8)), 8);
     while (i < in.count)
         hold();
 }
