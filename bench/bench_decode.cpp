@@ -45,8 +45,8 @@ void decodeCore(benchmark::State &state, const QString &path)
     for (auto _ : state) {
         // The decoded bits are only looked at: writing them out is not the core.
         qint64 taken = 0;
-        const FileDecode decoded = decodeFile(path, InputMode::Text, chain, [&taken](const quint8 *bits, qint64 n) {
-            benchmark::DoNotOptimize(bits);
+        const FileDecode decoded = decodeFile(path, InputMode::Text, chain, [&taken](const quint64 *words, qint64 n) {
+            benchmark::DoNotOptimize(words);
             taken += n;
             return true;
         });

@@ -321,6 +321,67 @@ void TestDecode::steps_data()
                                  << "1011"
                                  << "1011"
                                  << "";
+
+    // The bits go 64 to a word: runs that end just before, on and after a
+    // word's last bit.
+    for (const int length : {63, 64, 65, 129}) {
+        QTest::addRow("nrzi, %d bits", length) << "nrzi" << QString(length, QLatin1Char('1'))
+                                               << QLatin1Char('1') + QString(length - 1, QLatin1Char('0')) << "";
+        QTest::addRow("nrzs, %d bits", length) << "nrzs" << QString(length, QLatin1Char('1'))
+                                               << QLatin1Char('0') + QString(length - 1, QLatin1Char('1')) << "";
+        QTest::addRow("invert, %d bits", length)
+            << "invert" << QString(length, QLatin1Char('0')) << QString(length, QLatin1Char('1')) << "";
+    }
+    // Bad pairs first and last in a word, and first and last of the 64
+    // pairs taken at once.
+    {
+        QString input;
+        QString output;
+        for (int pair = 0; pair < 66; ++pair) {
+            if (pair == 0 || pair == 31 || pair == 32 || pair == 63) {
+                input += pair % 2 ? QLatin1String("11") : QLatin1String("00");
+                continue;
+            }
+            const bool one = pair % 3 != 0;
+            input += one ? QLatin1String("01") : QLatin1String("10");
+            output += one ? QLatin1Char('1') : QLatin1Char('0');
+        }
+        QTest::newRow("ieee, bad pairs at word ends")
+            << "manchester-ieee" << input << output << "pair@0 pair@30 pair@30 pair@60";
+    }
+    QTest::newRow("diff, a bad pair opening a word")
+        << "diff-manchester"
+        << QString(QStringLiteral("01")).repeated(32) + QLatin1String("11") + QString(QStringLiteral("01")).repeated(33)
+        << QLatin1Char('1') + QString(64, QLatin1Char('0')) << "pair@32";
+    // 0xb1 then 0x1e, least significant bit first, after idle bits that put
+    // the first character across a word's end or just inside it.
+    for (const int idle : {52, 53, 54, 55, 62, 63, 64, 65}) {
+        QTest::addRow("uart after %d idle bits", idle)
+            << "uart:8n1" << QString(idle, QLatin1Char('1')) + QLatin1String("0 10001101 1 0 01111000 1 1")
+            << "10110001 00011110"
+            << "";
+    }
+    const QString pattern = QString(QStringLiteral("1101001")).repeated(10);
+    QTest::newRow("xor, a mask of 70") << "xor:" + pattern << QString(150, QLatin1Char('0'))
+                                       << pattern + pattern + pattern.left(10) << "";
+    QTest::newRow("unrepeat 70") << "unrepeat:70"
+                                 << QLatin1Char('1') + QString(69, QLatin1Char('0')) + QLatin1Char('0') +
+                                        QString(69, QLatin1Char('1')) + QLatin1Char('1')
+                                 << "101"
+                                 << "";
+    {
+        QString input;
+        QString output;
+        for (int group = 0; group < 9; ++group) {
+            QString bits;
+            for (int k = 0; k < 8; ++k)
+                bits += (group * 37 + k * k) % 3 == 0 ? QLatin1Char('1') : QLatin1Char('0');
+            input += bits;
+            std::reverse(bits.begin(), bits.end());
+            output += bits;
+        }
+        QTest::newRow("reflect, 72 bits") << "reflect" << input + QLatin1String("101") << output << "";
+    }
 }
 
 void TestDecode::steps()
@@ -371,6 +432,11 @@ void TestDecode::injectedErrors_data()
     // Data bit 10 is line bits 20 and 21: flipping one makes 00 or 11.
     QTest::newRow("ieee 00") << "manchester-ieee" << 21 << 10 << 1 << "pair@10";
     QTest::newRow("thomas 11") << "manchester-thomas" << 40 << 20 << 1 << "pair@20";
+    // Pairs first and last in a word; with :1 the pairs are a bit later.
+    QTest::newRow("ieee, first pair") << "manchester-ieee" << 0 << 0 << 1 << "pair@0";
+    QTest::newRow("ieee, last pair of a word") << "manchester-ieee" << 63 << 31 << 1 << "pair@31";
+    QTest::newRow("ieee, first pair of a word") << "manchester-ieee" << 64 << 32 << 1 << "pair@32";
+    QTest::newRow("ieee:1, across a word") << "manchester-ieee:1" << 64 << 31 << 1 << "pair@31";
     QTest::newRow("diff 11") << "diff-manchester" << 6 << 3 << 1 << "pair@3";
     // Characters follow without idle bits: 8e1 takes 11 line bits, 7o1 10.
     QTest::newRow("parity") << "uart:8e1" << 11 + 9 << 8 << 8 << "parity@8";
@@ -399,12 +465,16 @@ void TestDecode::pieces_data()
     QTest::addColumn<QString>("chain");
     QTest::addColumn<qint64>("piece");
 
-    for (const char *chain :
-         {"manchester-ieee:1,uart:8n1", "diff-manchester,reflect", "nrzi,unrepeat:3,diff-manchester,xor:101",
-          "uart:5e2", "manchester-thomas,manchester-ieee"}) {
-        for (const qint64 piece : {qint64(1), qint64(7), qint64(4096)})
-            QTest::newRow(qPrintable(QStringLiteral("%1 in %2").arg(QLatin1String(chain)).arg(piece)))
-                << QString::fromLatin1(chain) << piece;
+    // Pieces of a word, a bit short and a bit over it move the cuts against
+    // the words; masks and repeats longer than a word.
+    const QString longMask = QStringLiteral("xor:") + QString(QStringLiteral("1101001")).repeated(10);
+    for (const QString &chain :
+         {QStringLiteral("manchester-ieee:1,uart:8n1"), QStringLiteral("diff-manchester,reflect"),
+          QStringLiteral("nrzi,unrepeat:3,diff-manchester,xor:101"), QStringLiteral("uart:5e2"),
+          QStringLiteral("manchester-thomas,manchester-ieee"), QStringLiteral("manchester-thomas:1,") + longMask,
+          QStringLiteral("manchester-ieee,unrepeat:70"), QStringLiteral("uart:8n1")}) {
+        for (const qint64 piece : {qint64(1), qint64(7), qint64(63), qint64(64), qint64(65), qint64(4096)})
+            QTest::newRow(qPrintable(QStringLiteral("%1 in %2").arg(chain).arg(piece))) << chain << piece;
     }
 }
 

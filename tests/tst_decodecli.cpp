@@ -1,5 +1,8 @@
+#include "bitpacking.h"
+#include "decodedwriter.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QtTest>
@@ -15,6 +18,8 @@ private slots:
     void run_data();
     void run();
     void bytesToFile();
+    void writerPieces_data();
+    void writerPieces();
 
 private:
     QTemporaryDir dir;
@@ -172,6 +177,59 @@ void TestDecodeCli::bytesToFile()
     QFile written(output);
     QVERIFY(written.open(QIODevice::ReadOnly));
     QCOMPARE(written.readAll(), QByteArray("Hi!"));
+}
+
+void TestDecodeCli::writerPieces_data()
+{
+    QTest::addColumn<bool>("packed");
+    QTest::addColumn<QList<int>>("pieces");
+
+    // Pieces that leave a partial byte behind, and words cut anywhere.
+    for (const bool packed : {false, true}) {
+        const char *mode = packed ? "bytes" : "text";
+        QTest::addRow("%s, one piece", mode) << packed << QList<int>{200};
+        QTest::addRow("%s, odd pieces", mode) << packed << QList<int>{3, 13, 64, 70, 1, 7, 42};
+        QTest::addRow("%s, bit by bit", mode) << packed << QVector<int>(20, 1).toList();
+    }
+}
+
+void TestDecodeCli::writerPieces()
+{
+    // The decoded bits come packed, piece by piece, each from the first bit
+    // of its words: what is written is the bits in order, whatever the cuts.
+    QFETCH(bool, packed);
+    QFETCH(QList<int>, pieces);
+    QRandomGenerator random(17);
+    QByteArray expected;
+    quint8 partial = 0;
+    int partialBits = 0;
+    QBuffer device;
+    QVERIFY(device.open(QIODevice::WriteOnly));
+    DecodedWriter writer(device, packed);
+    for (const int count : pieces) {
+        std::vector<quint64> words(size_t(count / 64 + 1), 0);
+        for (int i = 0; i < count; ++i) {
+            const quint8 bit = quint8(random.bounded(2));
+            words[size_t(i / 64)] |= quint64(bit) << (i % 64);
+            if (!packed) {
+                expected += char('0' + bit);
+                continue;
+            }
+            partial = quint8((partial << 1) | bit);
+            if (++partialBits == 8) {
+                expected += char(partial);
+                partial = 0;
+                partialBits = 0;
+            }
+        }
+        // Bits past the piece must not get in.
+        words.back() |= ~lowBits(count % 64);
+        QVERIFY(writer.write(words.data(), count));
+    }
+    if (packed && partialBits > 0)
+        expected += char(partial << (8 - partialBits));
+    QVERIFY(writer.finish());
+    QCOMPARE(device.data(), expected);
 }
 
 QTEST_GUILESS_MAIN(TestDecodeCli)

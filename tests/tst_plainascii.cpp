@@ -1,4 +1,6 @@
 #include "plainascii.h"
+#include "sampleconversion.h"
+#include "textbitpacking.h"
 
 #include <QRandomGenerator>
 #include <QTextCodec>
@@ -14,6 +16,8 @@ private slots:
     void prefixAndCount();
     void codecs_data();
     void codecs();
+    void packedBits_data();
+    void packedBits();
 };
 
 void TestPlainAscii::prefixAndCount_data()
@@ -62,6 +66,38 @@ void TestPlainAscii::prefixAndCount()
     QCOMPARE(count.ascii, oddAt < 0 || oddByte < 0x80);
     if (count.ascii)
         QCOMPARE(count.returns, qint64(bytes.count('\r')));
+}
+
+void TestPlainAscii::packedBits_data()
+{
+    prefixAndCount_data();
+}
+
+void TestPlainAscii::packedBits()
+{
+    // Packed in one pass, text gives the plain prefix and, in it, the bits
+    // one character a sample converts to.
+    QFETCH(int, size);
+    QFETCH(int, oddAt);
+    QFETCH(int, oddByte);
+
+    QRandomGenerator random(quint32(size * 7 + oddAt));
+    QByteArray bytes(size, '0');
+    for (char &c : bytes) {
+        const quint32 pick = random.bounded(8);
+        c = pick < 3 ? '0' : pick < 6 ? '1' : pick == 6 ? '\n' : char(random.bounded(0x20, 0x7f));
+    }
+    if (oddAt >= 0)
+        bytes[oddAt] = char(oddByte);
+    const qint64 plain = plainAsciiPrefix(bytes.constData(), size);
+    std::vector<quint64> words(size_t(size / 64 + 1), ~quint64(0));
+    QCOMPARE(packPlainAsciiBits(bytes.constData(), size, words.data()), plain);
+    std::vector<quint8> expected(static_cast<size_t>(plain));
+    convertAsciiGroups(bytes.constData(), 1, expected.data(), int(plain));
+    for (qint64 i = 0; i < plain; ++i)
+        QVERIFY2(((words[size_t(i / 64)] >> (i % 64)) & 1) == expected[size_t(i)], qPrintable(QString::number(i)));
+    if (plain % 64 != 0)
+        QCOMPARE(words[size_t(plain / 64)] >> (plain % 64), quint64(0));
 }
 
 void TestPlainAscii::codecs_data()

@@ -153,7 +153,7 @@ int decodeInput(CliInput &input, QTextStream &err)
     DecodedWriter writer(*copy, false);
     const FileDecode decoded =
         decodeFile(input.path, input.mode, input.chain,
-                   [&writer](const quint8 *bits, qint64 count) { return writer.write(bits, count); });
+                   [&writer](const quint64 *words, qint64 count) { return writer.write(words, count); });
     if (!decoded.opened) {
         err << "varnel-cli: cannot read " << input.path << "\n";
         return CliFileError;

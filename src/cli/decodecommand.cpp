@@ -53,8 +53,9 @@ int runDecode(const QStringList &arguments, CliStreams streams)
         return CliFileError;
     }
     DecodedWriter writer(output, parser.isSet(QStringLiteral("bytes")));
-    const FileDecode decoded = decodeFile(
-        files.first(), mode, chain, [&writer](const quint8 *bits, qint64 count) { return writer.write(bits, count); });
+    const FileDecode decoded = decodeFile(files.first(), mode, chain, [&writer](const quint64 *words, qint64 count) {
+        return writer.write(words, count);
+    });
     if (!decoded.opened) {
         streams.err << "varnel-cli: cannot read " << files.first() << "\n";
         return CliFileError;

@@ -1,7 +1,7 @@
 #include "decodedwriter.h"
+#include "bitpacking.h"
 
 #include <QIODevice>
-#include <QtEndian>
 
 #include <algorithm>
 #include <cstring>
@@ -27,39 +27,57 @@ bool DecodedWriter::flush()
     return !failed;
 }
 
-bool DecodedWriter::write(const quint8 *bits, qint64 count)
+void DecodedWriter::append(const quint64 *words, qint64 total, qint64 from, qint64 count)
 {
-    while (count > 0 && !failed) {
-        const qint64 room = qint64(bufferBytes - buffer.size());
-        const qint64 take = std::min(count, packed ? room * 8 : room);
-        if (!packed) {
-            const size_t at = buffer.size();
-            buffer.resize(at + size_t(take));
-            char *text = buffer.data() + at;
-            for (qint64 i = 0; i < take; ++i)
-                text[i] = char('0' + bits[i]);
-        } else {
-            qint64 i = 0;
-            if (partialBits == 0) {
-                // Eight bits (bytes of 0 or 1) into one byte, the first most
-                // significant: each lands on its own bit of the product's top byte.
-                for (; i + 8 <= take; i += 8) {
-                    quint64 word = 0;
-                    std::memcpy(&word, bits + i, 8);
-                    buffer.push_back(char(qFromLittleEndian(word) * 0x8040201008040201ULL >> 56));
-                }
-            }
-            for (; i < take; ++i) {
-                partial = quint8((partial << 1) | bits[i]);
-                if (++partialBits == 8) {
-                    buffer.push_back(char(partial));
-                    partial = 0;
-                    partialBits = 0;
-                }
-            }
+    qint64 i = 0;
+    if (!packed) {
+        const size_t at = buffer.size();
+        buffer.resize(at + size_t(count));
+        char *text = buffer.data() + at;
+        for (; i + 8 <= count; i += 8) {
+            // The byte in every byte, byte k keeping bit k; adding 0x7f
+            // carries a set bit up to bit 7 of its byte and never further.
+            const quint64 own =
+                ((bitsAt(words, total, from + i) & 0xff) * 0x0101010101010101ULL) & 0x8040201008040201ULL;
+            const quint64 digits =
+                (((own + 0x7f7f7f7f7f7f7f7fULL) >> 7) & 0x0101010101010101ULL) | 0x3030303030303030ULL;
+            std::memcpy(text + i, &digits, 8);
         }
-        bits += take;
-        count -= take;
+        for (; i < count; ++i)
+            text[i] = char('0' + ((bitsAt(words, total, from + i)) & 1));
+        return;
+    }
+    // Whole bytes of input keep the partial byte's length: each reversed
+    // byte goes below the partial bits, and the top eight leave.
+    quint32 carried = partial;
+    for (; i + 8 <= count; i += 8) {
+        carried = (carried << 8) | reversedBytes.of[bitsAt(words, total, from + i) & 0xff];
+        buffer.push_back(char(carried >> partialBits));
+        carried &= quint32(lowBits(partialBits));
+    }
+    partial = quint8(carried);
+    for (; i < count; ++i) {
+        partial = quint8((partial << 1) | (bitsAt(words, total, from + i) & 1));
+        if (++partialBits == 8) {
+            buffer.push_back(char(partial));
+            partial = 0;
+            partialBits = 0;
+        }
+    }
+}
+
+bool DecodedWriter::write(const quint64 *words, qint64 count)
+{
+    const qint64 total = wordsFor(count);
+    for (qint64 i = 0; i < count && !failed;) {
+        if (bufferBytes - buffer.size() < 8)
+            flush();
+        const qint64 room = qint64(bufferBytes - buffer.size());
+        qint64 take = std::min(count - i, packed ? room * 8 : room);
+        if (take < count - i)
+            take &= ~qint64(7);
+        append(words, total, i, take);
+        i += take;
         if (buffer.size() >= bufferBytes)
             flush();
     }

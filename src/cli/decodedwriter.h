@@ -7,20 +7,22 @@
 
 class QIODevice;
 
-// Writes bits (one byte a bit) to a device as "0"/"1" text, or packed eight
-// a byte, first bit most significant; a last partial byte is filled up
-// with 0 bits by finish().
+// Writes bits (packed 64 a word, see bitpacking.h) to a device as "0"/"1"
+// text, or eight a byte, first bit most significant; a last partial byte is
+// filled up with 0 bits by finish().
 class DecodedWriter
 {
 public:
     DecodedWriter(QIODevice &device, bool packed);
 
-    // False once a write has failed.
-    bool write(const quint8 *bits, qint64 count);
+    // Writes `count` bits from the first bit of `words`; false once a write
+    // has failed.
+    bool write(const quint64 *words, qint64 count);
     bool finish();
 
 private:
     bool flush();
+    void append(const quint64 *words, qint64 total, qint64 from, qint64 count);
 
     QIODevice &device;
     const bool packed = false;

@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include <cstring>
+#include <algorithm>
 
 bool DecodeChain::parse(const QString &text, DecodeChain &chain, QString *error)
 {
@@ -46,47 +46,50 @@ ChainDecoder::ChainDecoder(DecodeChain chain, ChainState state)
     current.steps.resize(decodeChain.steps().size());
 }
 
-void ChainDecoder::feed(const quint8 *in, qint64 count, std::vector<quint8> &out, std::vector<DecodeError> *errors)
+void ChainDecoder::feed(const quint64 *in, qint64 from, qint64 count, PackedBits &out, std::vector<DecodeError> *errors)
 {
     if (count <= 0)
         return;
     current.input += count;
     const std::vector<DecodeStep> &steps = decodeChain.steps();
-    const size_t outStart = out.size();
+    const qint64 outStart = out.count;
     if (steps.empty()) {
-        out.insert(out.end(), in, in + count);
+        copyBits(in, from, count, out.reserve(count), outStart);
+        out.count += count;
         current.output += count;
         return;
     }
-    const quint8 *source = in;
+    const quint64 *source = in;
+    qint64 sourceFrom = from;
     qint64 length = count;
     pending.clear();
     for (size_t s = 0; s < steps.size(); ++s) {
         const bool last = s + 1 == steps.size();
-        quint8 *target = nullptr;
+        quint64 *target = nullptr;
+        qint64 at = 0;
         if (last) {
-            out.resize(outStart + size_t(length + decodeSlack));
-            target = out.data() + outStart;
+            target = out.reserve(length + decodeSlack);
+            at = outStart;
         } else {
-            std::vector<quint8> &buffer = buffers[s % 2];
-            buffer.resize(size_t(length + decodeSlack));
+            std::vector<quint64> &buffer = buffers[s % 2];
+            buffer.resize(std::max(buffer.size(), size_t(wordsFor(length + decodeSlack) + 1)));
             target = buffer.data();
         }
         // The errors of the steps before sit between this step's input
         // bits; they move to where this step's output then stands.
         next.clear();
         qint64 written = 0;
-        qint64 from = 0;
+        qint64 done = 0;
         size_t e = 0;
         for (;;) {
             const qint64 to = e < pending.size() ? pending[e].position : length;
             const size_t before = next.size();
-            const qint64 made =
-                decodeBits(steps[s], current.steps[s], source + from, to - from, target + written, next);
+            const qint64 made = decodeBits(steps[s], current.steps[s], source, sourceFrom + done, to - done, target,
+                                           at + written, next);
             for (size_t k = before; k < next.size(); ++k)
                 next[k].position += written;
             written += made;
-            from = to;
+            done = to;
             if (e == pending.size())
                 break;
             next.push_back({written, pending[e].kind});
@@ -94,13 +97,27 @@ void ChainDecoder::feed(const quint8 *in, qint64 count, std::vector<quint8> &out
         }
         pending.swap(next);
         source = target;
+        sourceFrom = 0;
         length = written;
     }
-    out.resize(outStart + size_t(length));
+    out.count += length;
     if (errors) {
         for (const DecodeError &error : pending)
             errors->push_back({error.position + current.output, error.kind});
     }
     current.output += length;
     current.errors += qint64(pending.size());
+}
+
+void ChainDecoder::feed(const quint8 *in, qint64 count, std::vector<quint8> &out, std::vector<DecodeError> *errors)
+{
+    if (count <= 0)
+        return;
+    packedIn.resize(std::max(packedIn.size(), size_t(wordsFor(count))));
+    packBits(in, count, packedIn.data());
+    packedOut.clear();
+    feed(packedIn.data(), 0, count, packedOut, errors);
+    const size_t start = out.size();
+    out.resize(start + size_t(packedOut.count));
+    unpackBits(packedOut.words.data(), 0, packedOut.count, out.data() + start);
 }

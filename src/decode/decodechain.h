@@ -1,6 +1,8 @@
 #ifndef VARNEL_DECODECHAIN_H
 #define VARNEL_DECODECHAIN_H
 
+#include "bitpacking.h"
+#include "decodebits.h"
 #include "decodestep.h"
 
 #include <QString>
@@ -51,9 +53,12 @@ public:
     // Goes on from `state`, taken from a decoder of the same chain.
     ChainDecoder(DecodeChain chain, ChainState state);
 
-    // Decodes `count` input bits (one byte a bit, 0 or 1), appending the
-    // output bits to `out` and, when `errors` is given, each error with its
-    // position in the whole output.
+    // Decodes `count` input bits packed in `in` from its bit `from`,
+    // appending the output bits to `out` and, when `errors` is given, each
+    // error with its position in the whole output.
+    void feed(const quint64 *in, qint64 from, qint64 count, PackedBits &out,
+              std::vector<DecodeError> *errors = nullptr);
+    // The same with the bits one a byte (0 or 1).
     void feed(const quint8 *in, qint64 count, std::vector<quint8> &out, std::vector<DecodeError> *errors = nullptr);
 
     const ChainState &state() const { return current; }
@@ -62,7 +67,9 @@ public:
 private:
     const DecodeChain decodeChain;
     ChainState current;
-    std::vector<quint8> buffers[2];
+    std::vector<quint64> buffers[2];
+    std::vector<quint64> packedIn;
+    PackedBits packedOut;
     std::vector<DecodeError> pending;
     std::vector<DecodeError> next;
 };

@@ -153,13 +153,15 @@ qint64 DecodedSampleSource::inputPosition(qint64 outputBit) const
     if (!readInput(base, spanEnd(point) - base, input))
         return -1;
     const qint64 end = base + qint64(input.size());
-    std::vector<quint8> scratch;
+    std::vector<quint64> packed(size_t(wordsFor(qint64(input.size()))));
+    packBits(input.data(), qint64(input.size()), packed.data());
+    PackedBits scratch;
     // Coarse to fine: whole blocks while the output stays short of the bit.
     for (const qint64 block : {qint64(4096), qint64(64), qint64(1)}) {
         while (state.input < end) {
             ChainDecoder trial(*decode.chain, state);
             scratch.clear();
-            trial.feed(input.data() + (state.input - base), std::min(block, end - state.input), scratch);
+            trial.feed(packed.data(), state.input - base, std::min(block, end - state.input), scratch);
             if (trial.state().output > outputBit) {
                 if (block == 1)
                     return state.input;

@@ -26,6 +26,7 @@ DecodeIndexJob::DecodeIndexJob(SampleSnapshot input, DecodeChain chain, int bits
     layout.input = std::move(input);
     layout.complete = layout.input->readySamples() == layout.input->sampleCount() && layout.input->sampleCount() == 0;
     buffer.resize(size_t(pieceBits));
+    packed.resize(size_t(wordsFor(pieceBits)));
 }
 
 qint64 DecodeIndexJob::unitsTotal() const
@@ -60,8 +61,9 @@ bool DecodeIndexJob::step(qint64 bits)
     while (layout.decodedInput < stop) {
         const qint64 wanted = std::min(pieceBits, stop - layout.decodedInput);
         const qint64 got = layout.input->read(layout.decodedInput, wanted, buffer.data());
+        packBits(buffer.data(), got, packed.data());
         output.clear();
-        decoder.feed(buffer.data(), got, output);
+        decoder.feed(packed.data(), 0, got, output);
         layout.decodedInput = decoder.state().input;
         layout.decodedOutput = decoder.state().output;
         layout.errors = decoder.state().errors;

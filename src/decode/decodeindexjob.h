@@ -43,7 +43,8 @@ private:
     std::shared_ptr<DecodeCheckpoints> checkpoints;
     ChainDecoder decoder;
     std::vector<quint8> buffer;
-    std::vector<quint8> output;
+    std::vector<quint64> packed;
+    PackedBits output; // only the decoder's state is kept
     mutable std::mutex inputMutex;
     SampleSnapshot latestInput; // under inputMutex
 };

@@ -1,10 +1,11 @@
 #include "filedecode.h"
+#include "bitpacking.h"
 #include "indexpass.h"
-#include "mappedfile.h"
 #include "plainascii.h"
-#include "sampleconversion.h"
 #include "sourceopen.h"
+#include "textbitpacking.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -12,34 +13,34 @@
 namespace {
 
 // Input bits decoded at a time: large enough for the loops, small enough
-// for the caches.
+// that a piece and its decode stay in the caches.
 constexpr qint64 pieceBits = qint64(1) << 18;
 
 // The samples of a text file ("Bit:" 1) from its start while its bytes are
-// its characters, straight from the mapping, as a mapped text source reads
-// them there: no index pass needed. Returns the samples decoded.
-qint64 decodePlainText(const QString &path, ChainDecoder &decoder, const DecodedPiece &sink, bool &stopped)
+// its characters, as a mapped text source reads them: no index pass needed.
+// Read, not mapped: a piece read lands in the cache it is packed from, with
+// no page faults on the way. Returns the samples decoded.
+qint64 decodePlainText(const QString &path, ChainDecoder &decoder, const PackedPiece &sink, bool &stopped)
 {
-    const MappedFile file(path);
-    if (!file.isOpen())
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return 0;
-    uchar head[4] = {0, 0, 0, 0};
-    const qint64 headSize = file.copy(0, sizeof head, head);
-    if (!mapsAsciiToItself(textFileCodec(QByteArray(reinterpret_cast<const char *>(head), int(headSize)))))
-        return 0;
+    // What a later reader sees past the size at opening is not read here either.
+    const qint64 size = file.size();
     std::vector<char> bytes(static_cast<size_t>(pieceBits));
-    std::vector<quint8> in(static_cast<size_t>(pieceBits));
-    std::vector<quint8> out;
+    std::vector<quint64> in(static_cast<size_t>(wordsFor(pieceBits)));
+    PackedBits out;
     qint64 at = 0;
-    while (at < file.size()) {
-        const qint64 wanted = std::min(pieceBits, file.size() - at);
-        const qint64 copied = file.copy(at, wanted, reinterpret_cast<uchar *>(bytes.data()));
-        const qint64 plain = plainAsciiPrefix(bytes.data(), copied);
-        convertAsciiGroups(bytes.data(), 1, in.data(), int(plain));
+    while (at < size) {
+        const qint64 wanted = std::min(pieceBits, size - at);
+        const qint64 got = std::max<qint64>(file.read(bytes.data(), wanted), 0);
+        if (at == 0 && !mapsAsciiToItself(textFileCodec(QByteArray(bytes.data(), int(std::min<qint64>(got, 4))))))
+            return 0;
+        const qint64 plain = packPlainAsciiBits(bytes.data(), got, in.data());
         out.clear();
-        decoder.feed(in.data(), plain, out);
+        decoder.feed(in.data(), 0, plain, out);
         at += plain;
-        if (!out.empty() && !sink(out.data(), qint64(out.size()))) {
+        if (out.count > 0 && !sink(out.words.data(), out.count)) {
             stopped = true;
             break;
         }
@@ -51,7 +52,7 @@ qint64 decodePlainText(const QString &path, ChainDecoder &decoder, const Decoded
 
 } // namespace
 
-FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &chain, const DecodedPiece &sink)
+FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &chain, const PackedPiece &sink)
 {
     FileDecode result;
     const QFileInfo info(path);
@@ -80,7 +81,8 @@ FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &ch
     SampleSnapshot source = opened.source;
     IndexPass *pass = opened.indexJob.get();
     std::vector<quint8> in(static_cast<size_t>(pieceBits));
-    std::vector<quint8> out;
+    std::vector<quint64> packed(static_cast<size_t>(wordsFor(pieceBits)));
+    PackedBits out;
     bool last = pass == nullptr;
     for (;;) {
         for (const qint64 ready = source->readySamples(); at < ready;) {
@@ -88,9 +90,10 @@ FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &ch
             if (got <= 0)
                 break;
             at += got;
+            packBits(in.data(), got, packed.data());
             out.clear();
-            decoder.feed(in.data(), got, out);
-            if (!out.empty() && !sink(out.data(), qint64(out.size()))) {
+            decoder.feed(packed.data(), 0, got, out);
+            if (out.count > 0 && !sink(out.words.data(), out.count)) {
                 result.stopped = true;
                 last = true;
                 break;
@@ -103,4 +106,14 @@ FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &ch
         last = pass->isComplete();
     }
     return finished();
+}
+
+FileDecode decodeFile(const QString &path, InputMode mode, const DecodeChain &chain, const DecodedPiece &sink)
+{
+    std::vector<quint8> bits;
+    return decodeFile(path, mode, chain, PackedPiece([&](const quint64 *words, qint64 count) {
+                          bits.resize(size_t(count));
+                          unpackBits(words, 0, count, bits.data());
+                          return sink(bits.data(), count);
+                      }));
 }
