@@ -2,10 +2,10 @@
 #include "bitpacking.h"
 #include "indexpass.h"
 #include "plainascii.h"
+#include "readahead.h"
 #include "sourceopen.h"
 #include "textbitpacking.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 #include <vector>
@@ -18,25 +18,22 @@ constexpr qint64 pieceBits = qint64(1) << 18;
 
 // The samples of a text file ("Bit:" 1) from its start while its bytes are
 // its characters, as a mapped text source reads them: no index pass needed.
-// Read, not mapped: a piece read lands in the cache it is packed from, with
-// no page faults on the way. Returns the samples decoded.
+// Read, not mapped, and read ahead on a thread of its own: a piece read
+// lands in the cache it is packed from, with no page faults on the way, and
+// the copy out of the page cache runs beside the decode. Returns the
+// samples decoded.
 qint64 decodePlainText(const QString &path, ChainDecoder &decoder, const PackedPiece &sink, bool &stopped)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    ReadAhead file(path, pieceBits);
+    if (!file.isOpen())
         return 0;
-    // What a later reader sees past the size at opening is not read here either.
-    const qint64 size = file.size();
-    std::vector<char> bytes(static_cast<size_t>(pieceBits));
     std::vector<quint64> in(static_cast<size_t>(wordsFor(pieceBits)));
     PackedBits out;
     qint64 at = 0;
-    while (at < size) {
-        const qint64 wanted = std::min(pieceBits, size - at);
-        const qint64 got = std::max<qint64>(file.read(bytes.data(), wanted), 0);
-        if (at == 0 && !mapsAsciiToItself(textFileCodec(QByteArray(bytes.data(), int(std::min<qint64>(got, 4))))))
+    for (ReadAhead::Piece piece = file.next(); piece.size > 0; piece = file.next()) {
+        if (at == 0 && !mapsAsciiToItself(textFileCodec(QByteArray(piece.data, int(std::min<qint64>(piece.size, 4))))))
             return 0;
-        const qint64 plain = packPlainAsciiBits(bytes.data(), got, in.data());
+        const qint64 plain = packPlainAsciiBits(piece.data, piece.size, in.data());
         out.clear();
         decoder.feed(in.data(), 0, plain, out);
         at += plain;
@@ -44,7 +41,7 @@ qint64 decodePlainText(const QString &path, ChainDecoder &decoder, const PackedP
             stopped = true;
             break;
         }
-        if (plain < wanted)
+        if (plain < piece.size)
             break;
     }
     return at;
