@@ -139,14 +139,25 @@ SampleSnapshot decodedSource()
     return pass.snapshot();
 }
 
-// The key presses of keyPress with the view on decoded samples.
+// The key presses of keyPress with the view on decoded samples, each with
+// the lookup of the cursor's input bit that the window's status bar makes.
 void keyPressDecoded(benchmark::State &state, Setting setting)
 {
     static const SampleSnapshot decoded = decodedSource();
-    if (decoded->readySamples() != decoded->sampleCount())
+    const auto *source = dynamic_cast<const DecodedSampleSource *>(decoded.get());
+    if (!source || decoded->readySamples() != decoded->sampleCount())
         state.SkipWithError("the decode did not finish");
+    qint64 found = 0;
+    const QMetaObject::Connection lookup =
+        QObject::connect(&fixture->view, &DPhoto::sigCurPosChanged, [&](qint64, qint64, qint64 pos, int) {
+            if (source)
+                found += source->inputPosition(pos * source->bitsPerSample()) >= 0;
+        });
     fixture->view.setData(decoded);
     keyPress(state, setting);
+    QObject::disconnect(lookup);
+    if (found < qint64(state.iterations()))
+        state.SkipWithError("a key press found no input bit");
     fixture->view.setData(fixture->source);
 }
 
