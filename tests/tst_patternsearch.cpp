@@ -259,8 +259,8 @@ void TestPatternSearch::withErrors_data()
     QTest::addColumn<int>("errors");
     QTest::addColumn<VectorWidth>("widest");
 
-    const std::pair<VectorWidth, const char *> widths[] = {{VectorWidth::Avx2, ""},
-                                                           {VectorWidth::Words64, ", 64-bit words"}};
+    const std::pair<VectorWidth, const char *> widths[] = {
+        {VectorWidth::Avx512, ", AVX-512"}, {VectorWidth::Avx2, ""}, {VectorWidth::Words64, ", 64-bit words"}};
     for (const auto &[widest, name] : widths) {
         for (int errors = 0; errors <= maxPatternErrors; ++errors) {
             for (const int m : {1, 3, 8, 16, 24, 33, 64}) {

@@ -8,6 +8,9 @@ namespace {
 
 constexpr qint64 wordsPerBlock = 8;
 constexpr qint64 denseListLength = qint64(1) << 16;
+// Spans from which the list is reserved, and the most reserved.
+constexpr qint64 reservedSpan = qint64(1) << 24;
+constexpr qint64 reservedListLength = qint64(1) << 22;
 
 int popcount(std::uint64_t word)
 {
@@ -69,7 +72,13 @@ qint64 rankBlocks(const std::vector<std::uint64_t> &words, std::vector<qint64> &
 
 MatchSet::MatchSet(qint64 span)
     : spanLength(std::max<qint64>(span, 0))
-{}
+{
+    // Room for the longest list up front: only address space until used,
+    // where growing by doubling would copy a long list over and over, each
+    // time onto fresh pages, which cost more than the copy.
+    if (spanLength >= reservedSpan)
+        list.reserve(size_t(std::min(spanLength / 64 + 65, reservedListLength)));
+}
 
 void MatchSet::add(qint64 offset)
 {
@@ -112,7 +121,10 @@ void MatchSet::addWords(qint64 first, const std::uint64_t *bits, qint64 count)
     // A word at a time while a list (which may turn into a bitmap on the
     // way) or while the words do not fall on the bitmap's.
     for (; w < count && (!bitmapMode || (first & 63) != 0); ++w) {
-        if (bits[w] != 0)
+        // Matches are mostly far apart: runs of empty words go four at a time.
+        while (w + 4 <= count && (bits[w] | bits[w + 1] | bits[w + 2] | bits[w + 3]) == 0)
+            w += 4;
+        if (w < count && bits[w] != 0)
             addBits(first + 64 * w, bits[w]);
     }
     // Word onto word: a loop the compiler turns into vector ORs.
@@ -124,11 +136,13 @@ void MatchSet::addWords(qint64 first, const std::uint64_t *bits, qint64 count)
 void MatchSet::addFrom(const MatchSet &other, qint64 shift, qint64 end)
 {
     if (!other.bitmapMode) {
-        for (const qint64 offset : other.list) {
-            if (shift + offset >= end)
-                break;
-            add(shift + offset);
-        }
+        const auto last = std::lower_bound(other.list.begin(), other.list.end(), end - shift);
+        // Room for them at once, not by doubling: a long list would be copied
+        // over and over, onto fresh pages each time.
+        if (!bitmapMode)
+            list.reserve(list.size() + size_t(last - other.list.begin()));
+        for (auto offset = other.list.begin(); offset != last; ++offset)
+            add(shift + *offset);
         return;
     }
     const qint64 limit = end - shift; // other's offsets below this
@@ -138,6 +152,20 @@ void MatchSet::addFrom(const MatchSet &other, qint64 shift, qint64 end)
     addWords(shift, other.words.data(), whole);
     if (whole < qint64(other.words.size()) && limit % 64 != 0)
         addBits(shift + 64 * whole, other.words[size_t(whole)] & ((std::uint64_t(1) << (limit % 64)) - 1));
+}
+
+void MatchSet::addFrom(MatchSet &&other, qint64 shift, qint64 end)
+{
+    // Into an empty list, unshifted, from no longer a span: each add() would
+    // keep the list a list exactly as it did in `other`.
+    if (shift != 0 || bitmapMode || other.bitmapMode || !list.empty() || other.spanLength > spanLength) {
+        addFrom(other, shift, end);
+        return;
+    }
+    list = std::move(other.list);
+    list.erase(std::lower_bound(list.begin(), list.end(), end), list.end());
+    total = qint64(list.size());
+    other = MatchSet();
 }
 
 void MatchSet::toBitmap()

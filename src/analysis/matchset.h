@@ -1,6 +1,7 @@
 #ifndef VARNEL_MATCHSET_H
 #define VARNEL_MATCHSET_H
 
+#include <QtAlgorithms>
 #include <QtGlobal>
 
 #include <cstdint>
@@ -26,6 +27,8 @@ public:
     void addWords(qint64 first, const std::uint64_t *words, qint64 count);
     // The offsets of `other` below end - shift, each plus `shift`.
     void addFrom(const MatchSet &other, qint64 shift, qint64 end);
+    // The same, taking over other's list where it can instead of copying it.
+    void addFrom(MatchSet &&other, qint64 shift, qint64 end);
     // Counts the offsets and builds the index for at() and indexOf();
     // call once all are added, before any query (count() too).
     void finish();
@@ -41,6 +44,21 @@ public:
     qint64 indexOf(qint64 offset) const;
     // The first offset at or after `offset`, or -1.
     qint64 nextFrom(qint64 offset) const;
+    // Calls visit(offset) for each offset in increasing order: one walk,
+    // where at() or nextFrom() would look each one up.
+    template<typename Visit>
+    void forEach(Visit &&visit) const
+    {
+        if (!bitmapMode) {
+            for (const qint64 offset : list)
+                visit(offset);
+            return;
+        }
+        for (size_t w = 0; w < words.size(); ++w) {
+            for (std::uint64_t bits = words[w]; bits; bits &= bits - 1)
+                visit(qint64(w) * 64 + qCountTrailingZeroBits(quint64(bits)));
+        }
+    }
 
     // Marks those of the offsets that are in `inexact` (finished, a subset
     // of these) as matches that differ from their pattern. Shared, not

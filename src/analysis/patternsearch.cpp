@@ -325,6 +325,51 @@ __attribute__((target("avx2"))) qint64 matchErrorsAvx2(const std::uint64_t *cons
     return w;
 }
 
+// As matchErrorsAvx2, eight words a step: a funnel shift and one
+// three-input logic instruction a level per character.
+template<int K>
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64
+matchErrorsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words,
+                  std::uint64_t *survivorWords, std::uint64_t *differWords)
+{
+    // level | (below & ~same), and level | ~same.
+    constexpr int gainError = 0xF4;
+    constexpr int firstError = 0xF5;
+    const __m512i all = _mm512_set1_epi64(-1);
+    const qint64 head = std::min<qint64>(m, 10 + 3 * K);
+    // A shift is broadcast where it is used: a vector of vectors would
+    // need the allocator to align them.
+    struct Step
+    {
+        const std::uint64_t *plane;
+        long long shift;
+    };
+    std::vector<Step> steps(static_cast<size_t>(m));
+    for (qint64 j = 0; j < m; ++j)
+        steps[size_t(j)] = {planes[pattern[j]] + (j >> 6), j & 63};
+    qint64 w = 0;
+    for (; w + 8 <= words; w += 8) {
+        __m512i level[K + 1];
+        for (int i = 0; i <= K; ++i)
+            level[i] = _mm512_setzero_si512();
+        for (qint64 j = 0; j < m; ++j) {
+            const Step &step = steps[size_t(j)];
+            const std::uint64_t *plane = step.plane + w;
+            const __m512i same = _mm512_shrdv_epi64(_mm512_loadu_si512(plane), _mm512_loadu_si512(plane + 1),
+                                                    _mm512_set1_epi64(step.shift));
+            for (int i = K; i > 0; --i)
+                level[i] = _mm512_ternarylogic_epi64(level[i], level[i - 1], same, gainError);
+            level[0] = _mm512_ternarylogic_epi64(level[0], level[0], same, firstError);
+            if (j >= head && _mm512_cmpneq_epi64_mask(level[K], all) == 0)
+                break;
+        }
+        // ~dead, and ~dead & differing.
+        _mm512_storeu_si512(survivorWords + w, _mm512_ternarylogic_epi64(level[K], level[K], level[K], 0x0F));
+        _mm512_storeu_si512(differWords + w, _mm512_ternarylogic_epi64(level[K], level[0], level[0], 0x0C));
+    }
+    return w;
+}
+
 using ErrorKernel = qint64 (*)(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words,
                                std::uint64_t *survivorWords, std::uint64_t *differWords);
 
@@ -332,6 +377,12 @@ template<int... K>
 constexpr std::array<ErrorKernel, sizeof...(K)> errorKernelsAvx2(std::integer_sequence<int, K...>)
 {
     return {&matchErrorsAvx2<K>...};
+}
+
+template<int... K>
+constexpr std::array<ErrorKernel, sizeof...(K)> errorKernelsAvx512(std::integer_sequence<int, K...>)
+{
+    return {&matchErrorsAvx512<K>...};
 }
 
 __attribute__((target("avx2"))) bool bytesAreCharactersAvx2(const char *bytes, qint64 size)
@@ -420,7 +471,13 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const Sink
             differing.resize(size_t(positionWords));
         static constexpr auto wordKernels = errorWords(std::make_integer_sequence<int, maxPatternErrors + 1>());
 #ifdef VARNEL_SEARCH_AVX2
-        if (hasAvx2()) {
+        if (hasAvx512()) {
+            static constexpr auto vectorKernels =
+                errorKernelsAvx512(std::make_integer_sequence<int, maxPatternErrors + 1>());
+            plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
+            vectorWords = vectorKernels[size_t(maxErrors)](planes, pattern.data(), m, positionWords, survivors.data(),
+                                                           differing.data());
+        } else if (hasAvx2()) {
             static constexpr auto vectorKernels =
                 errorKernelsAvx2(std::make_integer_sequence<int, maxPatternErrors + 1>());
             plain = makePlanesAvx2(text, size, ones.data(), zeros.data());
@@ -557,10 +614,10 @@ struct Gathered
             inexact.addWords(first, differ, count);
     }
 
-    void addFrom(const Gathered &other, qint64 shift, qint64 end)
+    void addFrom(Gathered &&other, qint64 shift, qint64 end)
     {
-        all.addFrom(other.all, shift, end);
-        inexact.addFrom(other.inexact, shift, end);
+        all.addFrom(std::move(other.all), shift, end);
+        inexact.addFrom(std::move(other.inexact), shift, end);
     }
 
     // The offsets, those that differ marked.
@@ -680,7 +737,7 @@ qint64 searchBytes(const QString &path, qint64 startByte, qint64 size, const Pat
     const qint64 finalEnd = searched - keep;
     for (Share &share : shares) {
         const qint64 from = share.firstBlock * blockSize;
-        matches.addFrom(share.matches, from, finalEnd);
+        matches.addFrom(std::move(share.matches), from, finalEnd);
         share.matches = Gathered();
     }
     return searched;
@@ -908,7 +965,6 @@ std::vector<qint64> matchStartSamples(const MatchSet &matches, int patternLength
 {
     std::vector<qint64> starts;
     starts.reserve(size_t(matches.count()));
-    for (qint64 offset = matches.nextFrom(0); offset >= 0; offset = matches.nextFrom(offset + 1))
-        starts.push_back(matchSamples(offset, patternLength, bitsPerSample).first);
+    matches.forEach([&](qint64 offset) { starts.push_back(matchSamples(offset, patternLength, bitsPerSample).first); });
     return starts;
 }

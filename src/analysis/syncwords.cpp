@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <new>
 #include <vector>
 
@@ -339,12 +340,39 @@ double bitsExplained(const SyncWord &word)
     return double(word.count) * double(word.bits.size());
 }
 
-// The value below which `share` of the sorted-to-be `values` lie.
-double quantile(std::vector<qint64> &values, double share)
+// The values below which a quarter, half and three quarters of the
+// (non-empty, sorted-to-be) `values` lie. The quartiles are looked for on
+// either side of the median, each in half the values.
+template<typename Value>
+std::array<double, 3> quartiles(std::vector<Value> &values)
 {
-    const auto at = values.begin() + qint64(std::llround(share * double(values.size() - 1)));
-    std::nth_element(values.begin(), at, values.end());
-    return double(*at);
+    const auto at = [&](double share) { return qint64(std::llround(share * double(values.size() - 1))); };
+    const qint64 lower = at(0.25);
+    const qint64 middle = at(0.5);
+    const qint64 upper = at(0.75);
+    std::nth_element(values.begin(), values.begin() + middle, values.end());
+    if (lower < middle)
+        std::nth_element(values.begin(), values.begin() + lower, values.begin() + middle);
+    if (upper > middle)
+        std::nth_element(values.begin() + middle + 1, values.begin() + upper, values.end());
+    return {double(values[size_t(lower)]), double(values[size_t(middle)]), double(values[size_t(upper)])};
+}
+
+// The quartiles of the gaps from each of the (two or more) matches to the
+// next, held as `Gap`, wide enough for any: half the memory to fill and
+// to select from when 32 bits do.
+template<typename Gap>
+std::array<double, 3> gapQuartiles(const MatchSet &matches)
+{
+    std::vector<Gap> gaps;
+    gaps.reserve(size_t(matches.count() - 1));
+    qint64 previous = -1;
+    matches.forEach([&](qint64 at) {
+        if (previous >= 0)
+            gaps.push_back(Gap(at - previous));
+        previous = at;
+    });
+    return quartiles(gaps);
 }
 
 } // namespace
@@ -400,22 +428,17 @@ SyncSearch findSyncWords(const SearchInput &input, int top, const SyncProgress &
             if (matches.count() < 2 || matches.count() * bits.size() > total ||
                 !beyondChance(double(matches.count()), chanceCount(bits, errors, double(total), ones)))
                 continue;
-            std::vector<qint64> gaps;
-            gaps.reserve(size_t(matches.count() - 1));
-            for (qint64 i = 1, at = matches.at(0); i < matches.count(); ++i) {
-                const qint64 next = matches.at(i);
-                gaps.push_back(next - at);
-                at = next;
-            }
             SyncWord word;
             word.bits = bits;
             word.errors = errors;
             word.count = matches.count();
-            const double median = quantile(gaps, 0.5);
+            const auto [lower, median, upper] = matches.span() <= qint64(std::numeric_limits<quint32>::max())
+                                                    ? gapQuartiles<quint32>(matches)
+                                                    : gapQuartiles<qint64>(matches);
             if (median < double(bits.size()))
                 continue;
             word.medianGap = median / input.bitsPerSample;
-            word.gapSpread = (quantile(gaps, 0.75) - quantile(gaps, 0.25)) / input.bitsPerSample;
+            word.gapSpread = (upper - lower) / input.bitsPerSample;
             result.words.push_back(word);
         }
     } catch (const std::bad_alloc &) {
