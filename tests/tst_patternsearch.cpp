@@ -362,10 +362,12 @@ void TestPatternSearch::matchSetQueries_data()
 {
     QTest::addColumn<int>("span");
     QTest::addColumn<int>("step");
-    QTest::addColumn<int>("fill"); // 0 one at a time, 1 a word at a time, 2 copied from two halves
+    // 0 one at a time, 1 a word at a time, 2 copied from two halves, 3 the
+    // same with the halves handed over
+    QTest::addColumn<int>("fill");
 
-    for (int fill = 0; fill < 3; ++fill) {
-        const char *how = fill == 0 ? "" : fill == 1 ? ", by words" : ", merged";
+    for (int fill = 0; fill < 4; ++fill) {
+        const char *how = fill == 0 ? "" : fill == 1 ? ", by words" : fill == 2 ? ", merged" : ", merged by moves";
         QTest::addRow("sparse list%s", how) << 100000 << 997 << fill;
         QTest::addRow("dense bitmap%s", how) << 100000 << 3 << fill;
         QTest::addRow("every offset%s", how) << 5000 << 1 << fill;
@@ -407,11 +409,19 @@ void TestPatternSearch::matchSetQueries()
         }
         low.finish();
         high.finish();
-        set.addFrom(low, 0, cut);
-        set.addFrom(high, cut, span);
+        if (fill == 2) {
+            set.addFrom(low, 0, cut);
+            set.addFrom(high, cut, span);
+        } else {
+            set.addFrom(std::move(low), 0, cut);
+            set.addFrom(std::move(high), cut, span);
+        }
     }
     set.finish();
     QCOMPARE(set.count(), qint64(reference.size()));
+    std::vector<qint64> walked;
+    set.forEach([&](qint64 offset) { walked.push_back(offset); });
+    QCOMPARE(walked, reference);
     QCOMPARE(set.isBitmap(), step < 64);
     for (qint64 probe = -3; probe < span + 70; probe += 13) {
         const auto it = std::lower_bound(reference.begin(), reference.end(), probe);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 class TestSyncWords : public QObject
 {
@@ -15,6 +16,8 @@ private slots:
     void initTestCase() { QVERIFY(dir.isValid()); }
     void gappedFrames_data();
     void gappedFrames();
+    void exactGaps_data();
+    void exactGaps();
     void randomData_data();
     void randomData();
     void longerWordWins();
@@ -96,6 +99,49 @@ void TestSyncWords::gappedFrames()
     // No other word is a piece of it.
     for (size_t i = 1; i < search.words.size(); ++i)
         QVERIFY2(!stream.sync.contains(search.words[i].bits), search.words[i].bits.constData());
+}
+
+void TestSyncWords::exactGaps_data()
+{
+    QTest::addColumn<int>("longGap"); // random characters put before one frame in the middle
+
+    QTest::newRow("gaps in a narrow range") << 0;
+    QTest::newRow("one gap far longer") << 70000;
+}
+
+// Clean frames: every frame is a match and no more, and the median and
+// spread are exactly those of the frames' gaps, however far apart they lie.
+void TestSyncWords::exactGaps()
+{
+    QFETCH(int, longGap);
+
+    GappedStream stream;
+    stream.sync = randomWord(32, 41);
+    stream.seed = 42;
+    QVector<qint64> starts;
+    QByteArray text = stream.characters(&starts);
+    if (longGap > 0) {
+        const int frame = int(starts.size() / 2);
+        text.insert(int(starts[frame]), randomWord(longGap, 43));
+        for (int i = frame; i < starts.size(); ++i)
+            starts[i] += longGap;
+    }
+    const QString path = writeFile(dir, QStringLiteral("exactgaps.txt"), text);
+    const SyncSearch search = findSyncWords({path, 1, 0, text.size()}, 5);
+    QCOMPARE(search.status, SearchStatus::Complete);
+    QVERIFY(!search.words.empty());
+    const SyncWord &first = search.words.front();
+    QCOMPARE(first.bits, stream.sync);
+    QCOMPARE(first.count, qint64(starts.size()));
+    std::vector<qint64> gaps;
+    for (int i = 1; i < starts.size(); ++i)
+        gaps.push_back(starts[i] - starts[i - 1]);
+    std::sort(gaps.begin(), gaps.end());
+    const auto quartile = [&](double share) {
+        return double(gaps[size_t(std::llround(share * double(gaps.size() - 1)))]);
+    };
+    QCOMPARE(first.medianGap, quartile(0.5));
+    QCOMPARE(first.gapSpread, quartile(0.75) - quartile(0.25));
 }
 
 void TestSyncWords::randomData_data()

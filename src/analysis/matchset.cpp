@@ -119,13 +119,25 @@ void MatchSet::addWords(qint64 first, const std::uint64_t *bits, qint64 count)
 {
     qint64 w = 0;
     // A word at a time while a list (which may turn into a bitmap on the
-    // way) or while the words do not fall on the bitmap's.
-    for (; w < count && (!bitmapMode || (first & 63) != 0); ++w) {
-        // Matches are mostly far apart: runs of empty words go four at a time.
-        while (w + 4 <= count && (bits[w] | bits[w + 1] | bits[w + 2] | bits[w + 3]) == 0)
-            w += 4;
-        if (w < count && bits[w] != 0)
-            addBits(first + 64 * w, bits[w]);
+    // way) or while the words do not fall on the bitmap's: only the words
+    // with bits in them, found 64 at a time without a branch on each, as
+    // a pattern that matches every few hundred characters leaves most
+    // words empty and the rest scattered.
+    while (w < count && (!bitmapMode || (first & 63) != 0)) {
+        const int n = int(std::min<qint64>(64, count - w));
+        std::uint64_t filled = 0;
+        for (int i = 0; i < n; ++i)
+            filled |= std::uint64_t(bits[w + i] != 0) << i;
+        qint64 next = w + n;
+        for (; filled; filled &= filled - 1) {
+            const qint64 at = w + qCountTrailingZeroBits(quint64(filled));
+            addBits(first + 64 * at, bits[at]);
+            if (bitmapMode && (first & 63) == 0) {
+                next = at + 1;
+                break;
+            }
+        }
+        w = next;
     }
     // Word onto word: a loop the compiler turns into vector ORs.
     std::uint64_t *to = words.data() + (first >> 6);

@@ -340,16 +340,20 @@ double bitsExplained(const SyncWord &word)
     return double(word.count) * double(word.bits.size());
 }
 
+// Where the quartiles of `count` values lie once sorted.
+std::array<qint64, 3> quartileRanks(qint64 count)
+{
+    const auto at = [&](double share) { return qint64(std::llround(share * double(count - 1))); };
+    return {at(0.25), at(0.5), at(0.75)};
+}
+
 // The values below which a quarter, half and three quarters of the
 // (non-empty, sorted-to-be) `values` lie. The quartiles are looked for on
 // either side of the median, each in half the values.
 template<typename Value>
 std::array<double, 3> quartiles(std::vector<Value> &values)
 {
-    const auto at = [&](double share) { return qint64(std::llround(share * double(values.size() - 1))); };
-    const qint64 lower = at(0.25);
-    const qint64 middle = at(0.5);
-    const qint64 upper = at(0.75);
+    const auto [lower, middle, upper] = quartileRanks(qint64(values.size()));
     std::nth_element(values.begin(), values.begin() + middle, values.end());
     if (lower < middle)
         std::nth_element(values.begin(), values.begin() + lower, values.begin() + middle);
@@ -358,21 +362,50 @@ std::array<double, 3> quartiles(std::vector<Value> &values)
     return {double(values[size_t(lower)]), double(values[size_t(middle)]), double(values[size_t(upper)])};
 }
 
+// Gaps that all lie within this many of each other are tallied, not sorted.
+constexpr qint64 talliedGapRange = qint64(1) << 16;
+
 // The quartiles of the gaps from each of the (two or more) matches to the
-// next, held as `Gap`, wide enough for any: half the memory to fill and
-// to select from when 32 bits do.
-template<typename Gap>
+// next. Frames keep their gaps within a narrow range, where a tally of
+// each gap finds them in two walks over the matches; others are selected
+// from a copy, held in 32 bits where that is wide enough.
 std::array<double, 3> gapQuartiles(const MatchSet &matches)
 {
-    std::vector<Gap> gaps;
-    gaps.reserve(size_t(matches.count() - 1));
-    qint64 previous = -1;
-    matches.forEach([&](qint64 at) {
-        if (previous >= 0)
-            gaps.push_back(Gap(at - previous));
-        previous = at;
+    const auto eachGap = [&matches](auto &&visit) {
+        qint64 previous = -1;
+        matches.forEach([&](qint64 at) {
+            if (previous >= 0)
+                visit(at - previous);
+            previous = at;
+        });
+    };
+    qint64 least = std::numeric_limits<qint64>::max();
+    qint64 most = 0;
+    eachGap([&](qint64 gap) {
+        least = std::min(least, gap);
+        most = std::max(most, gap);
     });
-    return quartiles(gaps);
+    if (most - least < talliedGapRange) {
+        std::vector<qint64> tally(size_t(most - least + 1), 0);
+        eachGap([&](qint64 gap) { ++tally[size_t(gap - least)]; });
+        const std::array<qint64, 3> ranks = quartileRanks(matches.count() - 1);
+        std::array<double, 3> found{};
+        size_t next = 0;
+        qint64 below = 0; // gaps shorter than the one looked at
+        for (size_t g = 0; g < tally.size() && next < ranks.size(); ++g) {
+            below += tally[g];
+            for (; next < ranks.size() && ranks[next] < below; ++next)
+                found[next] = double(least + qint64(g));
+        }
+        return found;
+    }
+    const auto selected = [&](auto wide) {
+        std::vector<decltype(wide)> gaps;
+        gaps.reserve(size_t(matches.count() - 1));
+        eachGap([&](qint64 gap) { gaps.push_back(decltype(wide)(gap)); });
+        return quartiles(gaps);
+    };
+    return most <= qint64(std::numeric_limits<quint32>::max()) ? selected(quint32()) : selected(qint64());
 }
 
 } // namespace
@@ -432,9 +465,7 @@ SyncSearch findSyncWords(const SearchInput &input, int top, const SyncProgress &
             word.bits = bits;
             word.errors = errors;
             word.count = matches.count();
-            const auto [lower, median, upper] = matches.span() <= qint64(std::numeric_limits<quint32>::max())
-                                                    ? gapQuartiles<quint32>(matches)
-                                                    : gapQuartiles<qint64>(matches);
+            const auto [lower, median, upper] = gapQuartiles(matches);
             if (median < double(bits.size()))
                 continue;
             word.medianGap = median / input.bitsPerSample;
