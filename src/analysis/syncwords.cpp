@@ -215,16 +215,15 @@ std::vector<std::pair<QByteArray, std::vector<qint64>>> frequentGrams(const QByt
     qint64 setBits = 0;
     qint64 bits = 0;
     positions = 0;
+    // Without a branch on each character: a sample is nearly all bits.
     for (const char c : sample) {
-        if (c != '0' && c != '1') {
-            run = 0;
-            continue;
-        }
-        const quint32 bit = c == '1';
-        gram = ((gram << 1) | bit) & (gramCount - 1);
-        setBits += bit;
-        ++bits;
-        if (++run >= gramBits) {
+        const bool one = c == '1';
+        const bool bit = one || c == '0';
+        gram = ((gram << 1) | quint32(one)) & (gramCount - 1);
+        setBits += one;
+        bits += bit;
+        run = bit ? run + 1 : 0;
+        if (run >= gramBits) {
             ++counts[gram];
             ++positions;
         }
@@ -254,12 +253,10 @@ std::vector<std::pair<QByteArray, std::vector<qint64>>> frequentGrams(const QByt
     run = 0;
     for (int i = 0; i < sample.size(); ++i) {
         const char c = sample[i];
-        if (c != '0' && c != '1') {
-            run = 0;
-            continue;
-        }
+        const bool bit = c == '1' || c == '0';
         gram = ((gram << 1) | quint32(c == '1')) & (gramCount - 1);
-        if (++run >= gramBits && slot[gram] >= 0) {
+        run = bit ? run + 1 : 0;
+        if (run >= gramBits && slot[gram] >= 0) {
             auto &starts = grams[size_t(slot[gram])].second;
             if (starts.size() < size_t(matchesTallied))
                 starts.push_back(i - gramBits + 1);
@@ -270,9 +267,10 @@ std::vector<std::pair<QByteArray, std::vector<qint64>>> frequentGrams(const QByt
 
 // Each frequent word grown to the bits that hold around its matches, and
 // grown again around the matches of what it became until it settles.
-std::vector<Candidate> candidatesIn(const QByteArray &sample)
+// `ones`: the share of the sample's bits that are 1 (one half without any).
+std::vector<Candidate> candidatesIn(const QByteArray &sample, double &ones)
 {
-    double ones = 0.5;
+    ones = 0.5;
     qint64 positions = 0;
     std::vector<Candidate> candidates;
     // Words already grown, and what each became: the pieces of one sync
@@ -430,7 +428,8 @@ SyncSearch findSyncWords(const SearchInput &input, int top, const SyncProgress &
             result.status = SearchStatus::Stopped;
             return result;
         }
-        std::vector<Candidate> candidates = candidatesIn(sample);
+        double ones = 0.5;
+        std::vector<Candidate> candidates = candidatesIn(sample, ones);
         std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
             return a.sampleCount * a.bits.size() > b.sampleCount * b.bits.size();
         });
@@ -438,9 +437,6 @@ SyncSearch findSyncWords(const SearchInput &input, int top, const SyncProgress &
         if (candidates.size() > size_t(top) + 3)
             candidates.resize(size_t(top) + 3);
 
-        const double ones =
-            sample.isEmpty() ? 0.5
-                             : double(sample.count('1')) / double(std::max(1, sample.count('1') + sample.count('0')));
         for (size_t i = 0; i < candidates.size(); ++i) {
             const QByteArray &bits = candidates[i].bits;
             const int errors = syncWordErrors(int(bits.size()));
