@@ -370,6 +370,50 @@ matchErrorsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, q
     return w;
 }
 
+// As matchErrorsAvx512 for patterns of at most 64 characters, from the
+// plane of ones alone: each word's next 64 characters are two loads for
+// all of the pattern, where a load a character would mostly straddle two
+// cache lines. A character that is no bit counts as '0' here; dropBroken()
+// removes the starts it lies under all the same.
+template<int K>
+__attribute__((target("avx512f,avx512bw,avx512vbmi2"))) qint64
+matchShortErrorsAvx512(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words,
+                       std::uint64_t *survivorWords, std::uint64_t *differWords)
+{
+    // level | (below & differs), ~dead, and ~dead & differing.
+    constexpr int gainError = 0xF8;
+    constexpr int notDead = 0x0F;
+    constexpr int differing = 0x0C;
+    const __m512i all = _mm512_set1_epi64(-1);
+    const qint64 head = std::min<qint64>(m, 10 + 3 * K);
+    const std::uint64_t *ones = planes[1];
+    __m512i shifts[64];
+    __m512i flips[64]; // all ones where the pattern has a 1: a 0 there differs
+    for (qint64 j = 0; j < m; ++j) {
+        shifts[j] = _mm512_set1_epi64(j);
+        flips[j] = _mm512_set1_epi64(pattern[j] ? -1 : 0);
+    }
+    qint64 w = 0;
+    for (; w + 8 <= words; w += 8) {
+        const __m512i low = _mm512_loadu_si512(ones + w);
+        const __m512i high = _mm512_loadu_si512(ones + w + 1);
+        __m512i level[K + 1];
+        for (int i = 0; i <= K; ++i)
+            level[i] = _mm512_setzero_si512();
+        for (qint64 j = 0; j < m; ++j) {
+            const __m512i differs = _mm512_xor_si512(_mm512_shrdv_epi64(low, high, shifts[j]), flips[j]);
+            for (int i = K; i > 0; --i)
+                level[i] = _mm512_ternarylogic_epi64(level[i], level[i - 1], differs, gainError);
+            level[0] = _mm512_or_si512(level[0], differs);
+            if (j >= head && _mm512_cmpneq_epi64_mask(level[K], all) == 0)
+                break;
+        }
+        _mm512_storeu_si512(survivorWords + w, _mm512_ternarylogic_epi64(level[K], level[K], level[K], notDead));
+        _mm512_storeu_si512(differWords + w, _mm512_ternarylogic_epi64(level[K], level[0], level[0], differing));
+    }
+    return w;
+}
+
 using ErrorKernel = qint64 (*)(const std::uint64_t *const planes[2], const quint8 *pattern, qint64 m, qint64 words,
                                std::uint64_t *survivorWords, std::uint64_t *differWords);
 
@@ -383,6 +427,12 @@ template<int... K>
 constexpr std::array<ErrorKernel, sizeof...(K)> errorKernelsAvx512(std::integer_sequence<int, K...>)
 {
     return {&matchErrorsAvx512<K>...};
+}
+
+template<int... K>
+constexpr std::array<ErrorKernel, sizeof...(K)> shortErrorKernelsAvx512(std::integer_sequence<int, K...>)
+{
+    return {&matchShortErrorsAvx512<K>...};
 }
 
 __attribute__((target("avx2"))) bool bytesAreCharactersAvx2(const char *bytes, qint64 size)
@@ -474,9 +524,11 @@ bool PatternMatcher::scan(const char *text, qint64 size, qint64 base, const Sink
         if (hasAvx512()) {
             static constexpr auto vectorKernels =
                 errorKernelsAvx512(std::make_integer_sequence<int, maxPatternErrors + 1>());
+            static constexpr auto shortKernels =
+                shortErrorKernelsAvx512(std::make_integer_sequence<int, maxPatternErrors + 1>());
             plain = makePlanesAvx512(text, size, ones.data(), zeros.data());
-            vectorWords = vectorKernels[size_t(maxErrors)](planes, pattern.data(), m, positionWords, survivors.data(),
-                                                           differing.data());
+            vectorWords = (m <= 64 ? shortKernels : vectorKernels)[size_t(maxErrors)](
+                planes, pattern.data(), m, positionWords, survivors.data(), differing.data());
         } else if (hasAvx2()) {
             static constexpr auto vectorKernels =
                 errorKernelsAvx2(std::make_integer_sequence<int, maxPatternErrors + 1>());
