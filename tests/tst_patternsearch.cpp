@@ -369,6 +369,8 @@ void TestPatternSearch::matchSetQueries_data()
     for (int fill = 0; fill < 4; ++fill) {
         const char *how = fill == 0 ? "" : fill == 1 ? ", by words" : fill == 2 ? ", merged" : ", merged by moves";
         QTest::addRow("sparse list%s", how) << 100000 << 997 << fill;
+        // Long enough to be given room for its longest at once.
+        QTest::addRow("long sparse list%s", how) << (8 << 20) << 97 << fill;
         QTest::addRow("dense bitmap%s", how) << 100000 << 3 << fill;
         QTest::addRow("every offset%s", how) << 5000 << 1 << fill;
     }

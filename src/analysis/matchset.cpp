@@ -8,8 +8,7 @@ namespace {
 
 constexpr qint64 wordsPerBlock = 8;
 constexpr qint64 denseListLength = qint64(1) << 16;
-// Spans from which the list is reserved, and the most reserved.
-constexpr qint64 reservedSpan = qint64(1) << 24;
+// The most a list that stays sparse is given room for at once.
 constexpr qint64 reservedListLength = qint64(1) << 22;
 
 int popcount(std::uint64_t word)
@@ -72,13 +71,7 @@ qint64 rankBlocks(const std::vector<std::uint64_t> &words, std::vector<qint64> &
 
 MatchSet::MatchSet(qint64 span)
     : spanLength(std::max<qint64>(span, 0))
-{
-    // Room for the longest list up front: only address space until used,
-    // where growing by doubling would copy a long list over and over, each
-    // time onto fresh pages, which cost more than the copy.
-    if (spanLength >= reservedSpan)
-        list.reserve(size_t(std::min(spanLength / 64 + 65, reservedListLength)));
-}
+{}
 
 void MatchSet::add(qint64 offset)
 {
@@ -87,6 +80,12 @@ void MatchSet::add(qint64 offset)
         words[size_t(offset >> 6)] |= std::uint64_t(1) << (offset & 63);
         return;
     }
+    // A list that grew this long sparse gets room for the longest it may
+    // grow to: only address space until used, where growing by doubling
+    // would copy it over and over, each time onto fresh pages, which cost
+    // more than the copy. A dense one has turned into a bitmap by now.
+    if (list.size() == list.capacity() && qint64(list.size()) >= denseListLength)
+        list.reserve(std::max(2 * list.size(), size_t(std::min(spanLength / 64 + 65, reservedListLength))));
     list.push_back(offset);
     // A list entry takes 64 bits, the bitmap one bit per offset of the span:
     // the list goes once it takes more room than the bitmap would, or once
