@@ -124,8 +124,12 @@ void MatchSet::addWords(qint64 first, const std::uint64_t *bits, qint64 count)
     // words empty and the rest scattered.
     while (w < count && (!bitmapMode || (first & 63) != 0)) {
         const int n = int(std::min<qint64>(64, count - w));
-        std::uint64_t filled = 0;
+        // Rare matches leave whole runs empty, told by an OR that vectorises.
+        std::uint64_t any = 0;
         for (int i = 0; i < n; ++i)
+            any |= bits[w + i];
+        std::uint64_t filled = 0;
+        for (int i = 0; i < n && any != 0; ++i)
             filled |= std::uint64_t(bits[w + i] != 0) << i;
         qint64 next = w + n;
         for (; filled; filled &= filled - 1) {
