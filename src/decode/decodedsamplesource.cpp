@@ -27,16 +27,8 @@ qint64 DecodedSampleSource::readySamples() const
 
 qint64 DecodedSampleSource::checkpointBefore(qint64 outputBit) const
 {
-    qint64 low = 0;
-    qint64 high = decode.checkpointCount - 1;
-    while (low < high) {
-        const qint64 middle = (low + high + 1) / 2;
-        if (decode.checkpoints->at(middle).output <= outputBit)
-            low = middle;
-        else
-            high = middle - 1;
-    }
-    return low;
+    return decode.checkpoints->lastAtOrBefore(decode.checkpointCount, outputBit,
+                                              [](const ChainState &point) { return point.output; });
 }
 
 qint64 DecodedSampleSource::spanEnd(qint64 checkpoint) const

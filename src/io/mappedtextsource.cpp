@@ -92,19 +92,11 @@ QString MappedTextSource::decodedCharacters(qint64 first, qint64 count) const
     count = std::min(count, text.readyCharacters() - first);
     if (text.checkpointCount == 0 || count <= 0)
         return {};
-    // The last checkpoint at or before `first` (the first one if none).
-    qint64 low = 0;
-    qint64 high = text.checkpointCount - 1;
-    while (low < high) {
-        const qint64 middle = (low + high + 1) / 2;
-        if (text.checkpoints->at(middle).character <= first)
-            low = middle;
-        else
-            high = middle - 1;
-    }
+    const qint64 start = text.checkpoints->lastAtOrBefore(text.checkpointCount, first,
+                                                          [](const auto &point) { return point.character; });
     QString result;
     result.reserve(int(count));
-    for (qint64 point = low; count > 0 && point < text.checkpointCount; ++point) {
+    for (qint64 point = start; count > 0 && point < text.checkpointCount; ++point) {
         const std::shared_ptr<const QString> characters = span(point);
         const qint64 offset = first - text.checkpoints->at(point).character;
         const qint64 take = std::min<qint64>(count, characters->size() - offset);
