@@ -275,3 +275,10 @@ void tellPartialSearch(const LoadPlan &plan, qint64 searched, QTextStream &err)
     if (const QString part = partialSearchText(plan.startSample, searched, plan.sampleCount); !part.isEmpty())
         err << "varnel-cli: " << part << "\n";
 }
+
+int readRankingInput(const QCommandLineParser &parser, CliInput &input, int &top, QTextStream &err)
+{
+    if (!readInputOptions(parser, parser.positionalArguments().first(), input, err) || !readTopOption(parser, top, err))
+        return CliUsageError;
+    return decodeInput(input, err);
+}

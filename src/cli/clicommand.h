@@ -111,6 +111,10 @@ bool readErrorsOption(const QCommandLineParser &parser, int &errors, QTextStream
 QCommandLineOption topOption(const QString &description);
 // Reads --top; on a bad value writes one line to `err` and returns false.
 bool readTopOption(const QCommandLineParser &parser, int &top, QTextStream &err);
+// Reads the one FILE with the input options and --top, then decodes the
+// input when asked: what the commands that rank what they find start with.
+// Returns CliSuccess to go on, else the exit code.
+int readRankingInput(const QCommandLineParser &parser, CliInput &input, int &top, QTextStream &err);
 
 // Loads the input as the window does. Returns CliSuccess, or writes one line
 // to `err` and returns CliFileError.

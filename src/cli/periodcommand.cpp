@@ -27,14 +27,9 @@ int runPeriodCommand(const QStringList &arguments, CliStreams streams)
     QCommandLineParser parser;
     if (const int exit = parseCommand(parser, QStringLiteral("period"), periodSyntax(), arguments, streams); exit >= 0)
         return exit;
-    const QStringList files = parser.positionalArguments();
     CliInput input;
-    if (!readInputOptions(parser, files.first(), input, streams.err))
-        return CliUsageError;
     int top = 0;
-    if (!readTopOption(parser, top, streams.err))
-        return CliUsageError;
-    if (const int exit = decodeInput(input, streams.err); exit != CliSuccess)
+    if (const int exit = readRankingInput(parser, input, top, streams.err); exit != CliSuccess)
         return exit;
 
     SampleVector samples;

@@ -25,14 +25,9 @@ int runSyncCommand(const QStringList &arguments, CliStreams streams)
     QCommandLineParser parser;
     if (const int exit = parseCommand(parser, QStringLiteral("sync"), syncSyntax(), arguments, streams); exit >= 0)
         return exit;
-    const QStringList files = parser.positionalArguments();
     CliInput input;
-    if (!readInputOptions(parser, files.first(), input, streams.err))
-        return CliUsageError;
     int top = 0;
-    if (!readTopOption(parser, top, streams.err))
-        return CliUsageError;
-    if (const int exit = decodeInput(input, streams.err); exit != CliSuccess)
+    if (const int exit = readRankingInput(parser, input, top, streams.err); exit != CliSuccess)
         return exit;
 
     const LoadPlan plan = planLoad(QFileInfo(input.path).size(), input.bitsPerSample, input.startSample, input.mode);
